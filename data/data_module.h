@@ -1,0 +1,52 @@
+// The data module DM: the table components and data sources of the program, and the key numbering hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "data/data_source.h"
+#include "data/table.h"
+
+class Messages;
+
+// Program-wide flag: only the program's own line-adding actions raise it around the append
+// of one invoice line; a line appended while it is off is taken away at once.
+extern bool AllowLineInsert;
+
+class TDM {
+public:
+    // No table is open and none has a database directory yet. `messages` receives what the
+    // tables report when they open a damaged file (may be null).
+    explicit TDM(Messages* messages = nullptr);
+
+    TTable Table1{"Table1"};   // goods, "TOVAR.DBF", physical order
+    TTable Table5{"Table5"};   // clients, "client.DBF", by КЛИЕНТ
+    TTable Table6{"Table6"};   // invoice headers, "sv_zakaz.DBF", tag ЗАКАЗ
+    TTable Table7{"Table7"};   // invoice lines, "zakaz.DBF", tag ЗАКАЗ
+    TTable Table12{"Table12"}; // the firm's requisites, "post_r.dbf", physical order
+    TTable Table11{"Table11"}; // print lines, "FACTURA.DBF"
+    TTable Table14{"Table14"}; // print header, "SV_FACT.DBF"
+
+    TDataSource DataSource1{"DataSource1", &Table1};
+    TDataSource DataSource5{"DataSource5", &Table5};
+    TDataSource DataSource6{"DataSource6", &Table6};
+    TDataSource DataSource7{"DataSource7", &Table7};
+    TDataSource DataSource12{"DataSource12", &Table12};
+    TDataSource DataSource11{"DataSource11", &Table11};
+    TDataSource DataSource14{"DataSource14", &Table14};
+
+    // Scratch state between the before-insert and the after-insert hook of one append.
+    std::int64_t LastKey = 0;
+    std::int64_t LastInvoiceNo = 0;
+
+    void Table1BeforeInsert(TTable& table);
+    void Table1AfterInsert(TTable& table);
+    void Table5BeforeInsert(TTable& table);
+    void Table5AfterInsert(TTable& table);
+    void Table6BeforeInsert(TTable& table);
+    void Table6AfterInsert(TTable& table);
+    void Table7NewRecord(TTable& table);
+    void Table7BeforeDelete(TTable& table);
+};
+
+// The one data module of the program; set by whoever creates it (the program start, a test).
+extern TDM* DM;

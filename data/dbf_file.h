@@ -1,0 +1,119 @@
+// The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/record_store.h"
+
+// A table file held in memory while it is open: the whole record area is read at open, and
+// every change is written through to the file at once.
+//
+// Reading tolerates what other dBase readers tolerate: a missing end-of-file mark, bytes
+// after it, a header longer than its field list (the header length in the file rules), field
+// names in any case. A record count that disagrees with the file size: every whole record
+// that the file holds is read (a partial record at the end is left out), repairNote() says
+// what was found, and the first write puts the right count into the header.
+//
+// The production-index mark of the header (offset 28) is cleared at the first write, since
+// the engine keeps its orders in memory and does not maintain .MDX files.
+class DbfFile : public RecordStore {
+public:
+    // Opens `path` with a shared or exclusive lock. Throws DatabaseError naming the file:
+    // missing, held by another program, damaged header, unknown field type.
+    static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode);
+
+    // Creates a new empty table file in the given code page; refuses (DatabaseError) to
+    // overwrite an existing file. Field offsets are worked out here.
+    static void create(const std::string& path, std::vector<FieldDef> fields, CodePageId codePage);
+
+    ~DbfFile() override;
+
+    const std::string& fileName() const override { return path_; }
+    const std::vector<FieldDef>& fields() const override { return fields_; }
+    int recordLength() const override { return recordLength_ - 1; }
+    const CodePage& codePage() const override { return *codePage_; }
+    std::uint32_t recordCount() const override;
+    bool isDeleted(std::uint32_t rec) const override;
+    const char* record(std::uint32_t rec) const override;
+    void writeRecord(std::uint32_t rec, std::string_view bytes) override;
+    std::uint32_t appendRecord(std::string_view bytes) override;
+    void markDeleted(std::uint32_t rec) override;
+    void pack() override;
+    void empty() override;
+    void reload() override;
+    const std::string& repairNote() const override { return repairNote_; }
+
+    std::uint8_t languageDriver() const { return languageDriver_; }
+    int headerLength() const { return headerLength_; }
+
+private:
+    // A byte buffer whose growth leaves the new bytes uninitialised: the file is read straight
+    // into it, so opening a large table touches its memory once.
+    template <class T>
+    struct UninitAllocator : std::allocator<T> {
+        using value_type = T;
+        template <class U>
+        struct rebind { using other = UninitAllocator<U>; };
+        UninitAllocator() noexcept = default;
+        template <class U>
+        UninitAllocator(const UninitAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+    };
+    using Buffer = std::vector<char, UninitAllocator<char>>;
+
+    // What one reading of the file yields.
+    struct Contents {
+        std::vector<FieldDef> fields;
+        const CodePage* codePage = nullptr;
+        std::uint8_t languageDriver = 0;
+        int headerLength = 0;
+        int recordLength = 0;
+        Buffer image;               // header, then count records; no end-of-file mark
+        std::uint32_t count = 0;
+        bool headerRight = true;    // the header's count is the number of records read
+        bool eofMark = true;        // an end-of-file mark follows the last record
+        std::string repairNote;
+    };
+
+    DbfFile() = default;
+    static Contents readContents(int fd, const std::string& path);
+    void adopt(Contents&& contents);
+    void readAll();
+    std::string displayName() const;
+    void checkWritable() const;
+    void checkRecord(std::uint32_t rec) const;
+    void checkLength(std::string_view bytes) const;
+    // The first 32 header bytes with today's date, the given count and no index mark.
+    std::vector<char> headerBytes(std::uint32_t count) const;
+    // Puts the header right (count, date, index mark, end-of-file mark) before the first write.
+    void writeHeaderCount();
+    void replaceFile(const std::vector<std::uint32_t>& keep);
+    char* recordPtr(std::uint32_t rec) { return image_.data() + headerLength_ + std::size_t(rec) * recordLength_; }
+    const char* recordPtr(std::uint32_t rec) const {
+        return image_.data() + headerLength_ + std::size_t(rec) * recordLength_;
+    }
+
+    std::string path_;
+    OpenMode mode_ = OpenMode::Shared;
+    int fd_ = -1;
+    bool readOnly_ = false;         // the file could only be opened for reading
+    std::vector<FieldDef> fields_;
+    const CodePage* codePage_ = nullptr;
+    std::uint8_t languageDriver_ = 0;
+    int headerLength_ = 0;
+    int recordLength_ = 0;          // with the deletion mark
+    Buffer image_;                  // the header bytes as in the file, then the records
+    std::uint32_t count_ = 0;
+    bool headerDirty_ = true;       // count, date or index mark still to be put right
+    bool eofMark_ = true;           // the file has its end-of-file mark after the last record
+    std::string repairNote_;
+};

@@ -1,0 +1,18 @@
+// The exceptions of the table layer and of text-to-number conversions; their message is what the user sees.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure of the table engine or of the table component (a missing file, a locked file,
+// a field the table lacks, a value too wide for its field, a damaged header ...).
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A text that does not convert to the kind asked for ("'abc' is not a valid integer value").
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const std::string& message) : std::runtime_error(message) {}
+};

@@ -1,0 +1,58 @@
+// The narrow storage interface behind a table component: read, write, append, delete, empty, pack, lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/codepage.h"
+
+// One field of a table's layout. Types: 'C' character, 'N' and 'F' numeric, 'D' date
+// (yyyymmdd), 'L' logical. `name` is UTF-8, as the file has it (case kept).
+struct FieldDef {
+    std::string name;
+    char type = 'C';
+    int width = 1;
+    int decimals = 0;
+    int offset = 0;   // byte offset inside the record, after the deletion mark
+};
+
+enum class OpenMode { Shared, Exclusive };
+
+// Record numbers are 0-based physical positions. A record's bytes are its stored form:
+// character fields in the store's code page, blank-padded; numbers right-aligned ASCII;
+// dates yyyymmdd; the deletion mark is not part of it.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+
+    virtual const std::string& fileName() const = 0;           // as opened (path)
+    virtual const std::vector<FieldDef>& fields() const = 0;
+    virtual int recordLength() const = 0;                      // bytes of the field area
+    virtual const CodePage& codePage() const = 0;
+
+    virtual std::uint32_t recordCount() const = 0;             // live and deleted
+    virtual bool isDeleted(std::uint32_t rec) const = 0;
+    virtual const char* record(std::uint32_t rec) const = 0;   // recordLength() bytes
+    std::string_view field(std::uint32_t rec, const FieldDef& f) const {
+        return {record(rec) + f.offset, static_cast<std::size_t>(f.width)};
+    }
+
+    // Each write reaches the file before it returns; a failed write throws DatabaseError
+    // and leaves the store as it was.
+    virtual void writeRecord(std::uint32_t rec, std::string_view bytes) = 0;
+    virtual std::uint32_t appendRecord(std::string_view bytes) = 0;
+    virtual void markDeleted(std::uint32_t rec) = 0;
+    // Removes the deleted records (the live ones keep their order) / all records. Both build
+    // the new file beside the old one and replace it in one step.
+    virtual void pack() = 0;
+    virtual void empty() = 0;
+    // Reads the file again (another program may have changed it).
+    virtual void reload() = 0;
+
+    // What the store found and mended while reading (a record count that disagrees with the
+    // file size, ...); empty when the file was sound.
+    virtual const std::string& repairNote() const = 0;
+};

@@ -1,0 +1,1142 @@
+// The table component: one table file with its state, active order, filter, current record, key search and hooks.
+#include "data/table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "data/codepage.h"
+#include "data/data_source.h"
+#include "data/dbf_file.h"
+#include "data/errors.h"
+#include "data/messages.h"
+
+namespace {
+
+bool isNumericType(char t) { return t == 'N' || t == 'F'; }
+
+// Reads the stored text of a numeric field. Blank gives 0; `ok` is false for text that is
+// no number (a damaged field), which also reads as 0.
+double parseStoredNumber(std::string_view s, bool* ok = nullptr) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    if (ok) *ok = true;
+    if (i == n) return 0.0;
+    // The common case, digits with an optional sign and point, is parsed by hand: orders of a
+    // million records parse every key at open.
+    bool neg = false;
+    std::size_t j = i;
+    if (s[j] == '-' || s[j] == '+') neg = s[j++] == '-';
+    std::int64_t mant = 0;
+    int digits = 0, fracDigits = 0;
+    bool point = false, simple = j < n;
+    for (; j < n; ++j) {
+        const char c = s[j];
+        if (c >= '0' && c <= '9') {
+            if (digits >= 18) { simple = false; break; }
+            mant = mant * 10 + (c - '0');
+            ++digits;
+            if (point) ++fracDigits;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            simple = false;
+            break;
+        }
+    }
+    if (simple && digits > 0) {
+        static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        const double v = static_cast<double>(mant) / pow10[fracDigits];
+        return neg ? -v : v;
+    }
+    std::string text(s.substr(i, n - i));
+    for (char& c : text)
+        if (c == ',') c = '.';
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') {
+        if (ok) *ok = false;
+        return 0.0;
+    }
+    return v;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string trimmedCopy(std::string_view s) { return std::string(trimBlanks(s)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- orders and the filter
+
+// An order on one field: the live records sorted by the field's key, ties in file order.
+struct TTable::Order {
+    int field = -1;
+    char type = 'C';
+    std::vector<std::uint32_t> recs;
+    std::vector<double> numKeys;   // numeric orders: the key of every physical record
+};
+
+// "[FIELD]=number" or "[FIELD]='text'".
+struct TTable::Filter {
+    int field = -1;
+    bool numeric = false;
+    double number = 0;
+    std::string bytes;   // the text literal in the file's code page
+};
+
+// ---------------------------------------------------------------- fields
+
+std::int64_t TField::asInteger() const {
+    if (isNumericType(dataType()) && table_->state_ != TableState::SetKey) {
+        const double v = parseStoredNumber(std::string_view(table_->currentBytes() + def_->offset, def_->width));
+        return static_cast<std::int64_t>(std::nearbyint(v));
+    }
+    const std::string text = asString();
+    if (text.empty()) return 0;
+    return parseInteger(text);
+}
+
+double TField::asFloat() const {
+    if (isNumericType(dataType()) && table_->state_ != TableState::SetKey)
+        return parseStoredNumber(std::string_view(table_->currentBytes() + def_->offset, def_->width));
+    const std::string text = asString();
+    if (text.empty()) return 0;
+    return static_cast<double>(parseFloat(text));
+}
+
+std::string TField::asString() const {
+    if (table_->state_ == TableState::SetKey) return table_->keyText(index_);
+    return table_->fieldText(table_->currentBytes(), index_);
+}
+
+std::optional<Date> TField::asDate() const {
+    const std::string text = asString();
+    if (text.empty()) return std::nullopt;
+    return parseDate(text);
+}
+
+bool TField::asBoolean() const {
+    const std::string text = asString();
+    return text == "True";
+}
+
+bool TField::isNull() const {
+    if (table_->state_ == TableState::SetKey) return table_->keyText(index_).empty();
+    const std::string_view raw(table_->currentBytes() + def_->offset, def_->width);
+    return trimBlanks(raw).empty();
+}
+
+void TField::setAsInteger(std::int64_t value) {
+    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::to_string(value));
+    if (isNumericType(dataType())) return setAsFloat(static_cast<double>(value));
+    setAsString(std::to_string(value));
+}
+
+void TField::setAsFloat(double value) {
+    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, formatFloat(value));
+    if (!isNumericType(dataType())) return setAsString(formatFloat(value));
+    if (!std::isfinite(value))
+        throw DatabaseError("Поле " + fieldName() + ": недопустимое значение");
+    char buf[64];
+    const int len = std::snprintf(buf, sizeof buf, "%.*f", decimals(), value);
+    std::string text(buf, static_cast<std::size_t>(len));
+    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);   // no -0
+    if (static_cast<int>(text.size()) > size())
+        throw DatabaseError("Значение " + formatFloat(value) + " не помещается в поле " + fieldName() +
+                            " (ширина " + std::to_string(size()) + ")");
+    table_->writeField(index_, std::string(static_cast<std::size_t>(size()) - text.size(), ' ') + text);
+}
+
+void TField::setAsString(std::string_view text) {
+    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::string(text));
+    switch (dataType()) {
+    case 'N':
+    case 'F': {
+        const std::string_view t = trimBlanks(text);
+        if (t.empty()) return clear();
+        if (decimals() == 0) {
+            std::int64_t v = 0;
+            if (!tryParseInteger(t, v)) {
+                // A whole-number field still takes a number written with a zero fraction.
+                long double f = 0;
+                if (!tryParseFloat(t, f) || f != std::floor(f))
+                    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+                v = static_cast<std::int64_t>(f);
+            }
+            const std::string digits = std::to_string(v);
+            if (static_cast<int>(digits.size()) > size())
+                throw DatabaseError("Значение " + digits + " не помещается в поле " + fieldName() +
+                                    " (ширина " + std::to_string(size()) + ")");
+            table_->writeField(index_, std::string(static_cast<std::size_t>(size()) - digits.size(), ' ') + digits);
+            return;
+        }
+        return setAsFloat(static_cast<double>(parseFloat(t)));
+    }
+    case 'D': {
+        const auto d = parseDate(text);
+        return setAsDate(d);
+    }
+    case 'L': {
+        const std::string t = lowerAscii(trimmedCopy(text));
+        if (t.empty()) return clear();
+        const bool v = t == "true" || t == "t" || t == "y" || t == "1";
+        if (!v && !(t == "false" || t == "f" || t == "n" || t == "0"))
+            throw ConvertError("'" + std::string(text) + "' is not a valid boolean value");
+        return setAsBoolean(v);
+    }
+    default: {
+        const std::string_view t = trimRightBlanks(text);
+        const CodePage& cp = table_->store_->codePage();
+        if (!cp.canEncode(t))
+            throw DatabaseError("Поле " + fieldName() + ": текст содержит знаки, которых нет в кодировке таблицы (" +
+                                cp.name() + ")");
+        std::string bytes = cp.fromUtf8(t);
+        if (static_cast<int>(bytes.size()) > size())
+            throw DatabaseError("Текст не помещается в поле " + fieldName() + ": " +
+                                std::to_string(bytes.size()) + " знаков при ширине " + std::to_string(size()));
+        bytes.resize(static_cast<std::size_t>(size()), ' ');
+        table_->writeField(index_, bytes);
+    }
+    }
+}
+
+void TField::setAsDate(std::optional<Date> value) {
+    if (table_->state_ == TableState::SetKey)
+        return table_->setKeyText(index_, value ? formatDate(*value) : std::string());
+    if (dataType() != 'D') return setAsString(value ? formatDate(*value) : std::string());
+    if (!value) return clear();
+    if (!value->valid()) throw ConvertError("'" + formatDate(*value) + "' is not a valid date");
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", value->year, value->month, value->day);
+    table_->writeField(index_, std::string(buf, 8));
+}
+
+void TField::setAsBoolean(bool value) {
+    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, value ? "True" : "False");
+    if (dataType() != 'L') return setAsString(value ? "True" : "False");
+    table_->writeField(index_, value ? "T" : "F");
+}
+
+void TField::clear() {
+    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::string());
+    table_->writeField(index_, std::string(static_cast<std::size_t>(size()), ' '));
+}
+
+// ---------------------------------------------------------------- the component
+
+TTable::TTable(std::string name) : name_(std::move(name)) {}
+
+TTable::~TTable() {
+    for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->setDataSet(nullptr);
+}
+
+void TTable::requireActive(const char* what) const {
+    if (!store_) throw DatabaseError(std::string(what) + ": таблица " + tableName_ + " не открыта");
+}
+
+void TTable::requireClosed(const char* what) const {
+    if (store_) throw DatabaseError(std::string(what) + ": таблица " + tableName_ + " открыта");
+}
+
+void TTable::setDatabaseName(const std::string& directory) {
+    requireClosed("Нельзя сменить каталог базы данных");
+    databaseName_ = directory;
+}
+
+void TTable::setTableName(const std::string& fileName) {
+    requireClosed("Нельзя сменить файл таблицы");
+    tableName_ = fileName;
+}
+
+void TTable::setExclusive(bool exclusive) {
+    requireClosed("Нельзя сменить монопольный режим");
+    exclusive_ = exclusive;
+}
+
+std::string TTable::filePath() const {
+    namespace fs = std::filesystem;
+    const fs::path dir = databaseName_.empty() ? fs::path(".") : fs::path(databaseName_);
+    const fs::path exact = dir / tableName_;
+    std::error_code ec;
+    if (fs::exists(exact, ec)) return exact.string();
+    // File names are matched without regard to letter case.
+    const std::string wanted = lowerAscii(tableName_);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (lowerAscii(it->path().filename().string()) == wanted) return it->path().string();
+    return exact.string();
+}
+
+void TTable::rememberFileStamp() {
+    struct stat st {};
+    if (store_ && ::stat(store_->fileName().c_str(), &st) == 0) {
+        stampSize_ = st.st_size;
+        stampTime_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    } else {
+        stampSize_ = -1;
+    }
+}
+
+bool TTable::fileChangedOnDisk() const {
+    struct stat st {};
+    if (!store_ || ::stat(store_->fileName().c_str(), &st) != 0) return true;
+    const std::int64_t t = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return st.st_size != stampSize_ || t != stampTime_;
+}
+
+void TTable::openStore() {
+    // Everything that depends on the records: the live list and the orders.
+    live_.clear();
+    const std::uint32_t n = store_->recordCount();
+    live_.reserve(n);
+    for (std::uint32_t r = 0; r < n; ++r)
+        if (!store_->isDeleted(r)) live_.push_back(r);
+    orders_.clear();
+    activeOrder_ = nullptr;
+    keyTexts_.assign(store_->fields().size(), std::string());
+    rememberFileStamp();
+}
+
+void TTable::open() {
+    if (store_) return;
+    if (tableName_.empty()) throw DatabaseError("Не задано имя файла таблицы " + name_);
+    store_ = DbfFile::open(filePath(), exclusive_ ? OpenMode::Exclusive : OpenMode::Shared);
+    try {
+        fieldObjects_.clear();
+        const auto& defs = store_->fields();
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            fieldObjects_.push_back(std::unique_ptr<TField>(new TField(this, &defs[i], static_cast<int>(i))));
+        openStore();
+        applyOrder();
+        activeFilter_.reset();
+        state_ = TableState::Browse;
+        if (filtered_ && !trimBlanks(filter_).empty()) {
+            filtered_ = false;
+            setFiltered(true);   // parses the filter; a bad filter closes the table again
+        }
+    } catch (...) {
+        closeStore();
+        throw;
+    }
+    rebuildView(-1, 0);
+    setPosition(0, false);
+    bof_ = true;
+    eof_ = viewSize() == 0;
+    notifyActive();
+    if (messages_ && !store_->repairNote().empty()) messages_->showMessage(store_->repairNote());
+}
+
+void TTable::closeStore() {
+    store_.reset();
+    fieldObjects_.clear();
+    orders_.clear();
+    activeOrder_ = nullptr;
+    activeFilter_.reset();
+    live_.clear();
+    own_.clear();
+    viewBase_ = nullptr;
+    viewLo_ = viewHi_ = 0;
+    viewOwn_ = false;
+    position_ = -1;
+    eof_ = bof_ = true;
+    buffer_.clear();
+    modified_ = false;
+    state_ = TableState::Inactive;
+}
+
+void TTable::close() {
+    if (!store_) return;
+    closeStore();
+    notifyActive();
+}
+
+// ---------------------------------------------------------------- orders
+
+TTable::Order& TTable::orderFor(int fieldIndex) {
+    for (auto& o : orders_)
+        if (o->field == fieldIndex) return *o;
+    auto order = std::make_unique<Order>();
+    order->field = fieldIndex;
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(fieldIndex)];
+    order->type = def.type;
+    order->recs = live_;
+    if (isNumericType(def.type)) {
+        const std::uint32_t n = store_->recordCount();
+        order->numKeys.resize(n);
+        for (std::uint32_t r = 0; r < n; ++r) order->numKeys[r] = parseStoredNumber(store_->field(r, def));
+        const auto& keys = order->numKeys;
+        // Tables are mostly appended in key order: check before sorting.
+        bool sorted = true;
+        for (std::size_t i = 1; i < order->recs.size() && sorted; ++i)
+            sorted = keys[order->recs[i - 1]] <= keys[order->recs[i]];
+        if (!sorted)
+            std::sort(order->recs.begin(), order->recs.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+                return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
+            });
+    } else {
+        const Order& o = *order;
+        std::sort(order->recs.begin(), order->recs.end(),
+                  [this, &o](std::uint32_t x, std::uint32_t y) { return orderLess(o, x, y); });
+    }
+    orders_.push_back(std::move(order));
+    return *orders_.back();
+}
+
+int TTable::compareKeys(const Order& o, std::uint32_t a, std::uint32_t b) const {
+    if (isNumericType(o.type)) {
+        const double ka = o.numKeys[a], kb = o.numKeys[b];
+        return ka < kb ? -1 : (ka > kb ? 1 : 0);
+    }
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(o.field)];
+    const std::string_view fa = store_->field(a, def), fb = store_->field(b, def);
+    if (o.type == 'D') return fa.compare(fb);
+    return store_->codePage().compare(fa, fb);
+}
+
+bool TTable::orderLess(const Order& o, std::uint32_t a, std::uint32_t b) const {
+    const int c = compareKeys(o, a, b);
+    return c < 0 || (c == 0 && a < b);
+}
+
+bool TTable::lessInOrder(std::uint32_t a, std::uint32_t b) const {
+    return activeOrder_ ? orderLess(*activeOrder_, a, b) : a < b;
+}
+
+void TTable::applyOrder() {
+    activeOrder_ = nullptr;
+    std::string fieldName = !indexFieldNames_.empty() ? indexFieldNames_ : indexName_;
+    if (fieldName.empty()) return;
+    TField* f = findField(fieldName);
+    if (!f) {
+        const bool tag = indexFieldNames_.empty();
+        throw DatabaseError((tag ? "Индекс " : "Нет индекса по полю ") + fieldName + " в таблице " + tableName_);
+    }
+    activeOrder_ = &orderFor(f->index());
+}
+
+void TTable::setIndexFieldNames(const std::string& fieldNames) {
+    if (!store_) {
+        indexFieldNames_ = fieldNames;
+        if (!fieldNames.empty()) indexName_.clear();
+        return;
+    }
+    checkBrowseMode();
+    const std::int64_t keep = currentRecord();
+    const std::string oldNames = indexFieldNames_, oldTag = indexName_;
+    indexFieldNames_ = fieldNames;
+    if (!fieldNames.empty()) indexName_.clear();
+    try {
+        applyOrder();
+    } catch (...) {
+        indexFieldNames_ = oldNames;
+        indexName_ = oldTag;
+        applyOrder();
+        throw;
+    }
+    rebuildView(keep, 0);
+    notifyDataSetChanged();
+}
+
+void TTable::setIndexName(const std::string& tagName) {
+    if (!store_) {
+        indexName_ = tagName;
+        indexFieldNames_.clear();
+        return;
+    }
+    checkBrowseMode();
+    const std::int64_t keep = currentRecord();
+    const std::string oldNames = indexFieldNames_, oldTag = indexName_;
+    indexName_ = tagName;
+    indexFieldNames_.clear();
+    try {
+        applyOrder();
+    } catch (...) {
+        indexFieldNames_ = oldNames;
+        indexName_ = oldTag;
+        applyOrder();
+        throw;
+    }
+    rebuildView(keep, 0);
+    notifyDataSetChanged();
+}
+
+void TTable::orderErase(Order& order, std::uint32_t rec) {
+    auto it = std::lower_bound(order.recs.begin(), order.recs.end(), rec,
+                               [this, &order](std::uint32_t x, std::uint32_t r) { return orderLess(order, x, r); });
+    if (it != order.recs.end() && *it == rec) order.recs.erase(it);
+}
+
+void TTable::orderInsert(Order& order, std::uint32_t rec) {
+    if (isNumericType(order.type)) {
+        const FieldDef& def = store_->fields()[static_cast<std::size_t>(order.field)];
+        if (order.numKeys.size() <= rec) order.numKeys.resize(rec + 1);
+        order.numKeys[rec] = parseStoredNumber(store_->field(rec, def));
+    }
+    auto it = std::lower_bound(order.recs.begin(), order.recs.end(), rec,
+                               [this, &order](std::uint32_t x, std::uint32_t r) { return orderLess(order, x, r); });
+    order.recs.insert(it, rec);
+}
+
+// ---------------------------------------------------------------- the filter
+
+void TTable::setFilter(const std::string& text) {
+    if (!store_) {
+        filter_ = text;
+        return;
+    }
+    checkBrowseMode();
+    const std::string old = filter_;
+    filter_ = text;
+    if (filtered_) {
+        try {
+            filtered_ = false;
+            setFiltered(true);
+        } catch (...) {
+            filter_ = old;
+            filtered_ = false;
+            setFiltered(true);
+            throw;
+        }
+    }
+}
+
+void TTable::setFiltered(bool on) {
+    if (!store_) {
+        filtered_ = on;
+        return;
+    }
+    checkBrowseMode();
+    std::unique_ptr<Filter> parsed;
+    if (on && !trimBlanks(filter_).empty()) {
+        // "[FIELD]=value": the value is a number, or a text between the first quote after '='
+        // and the last quote of the filter; quotes inside it belong to the text.
+        const std::string_view f = trimBlanks(filter_);
+        const auto close = f.find(']');
+        const auto eq = close == std::string_view::npos ? close : f.find('=', close);
+        if (f.empty() || f[0] != '[' || close == std::string_view::npos || eq == std::string_view::npos ||
+            !trimBlanks(f.substr(close + 1, eq - close - 1)).empty())
+            throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
+        const std::string fieldName(trimBlanks(f.substr(1, close - 1)));
+        TField* field = findField(fieldName);
+        if (!field) throw DatabaseError("Фильтр таблицы " + tableName_ + ": нет поля " + fieldName);
+        parsed = std::make_unique<Filter>();
+        parsed->field = field->index();
+        const std::string_view value = trimBlanks(f.substr(eq + 1));
+        if (!value.empty() && value.front() == '\'') {
+            if (value.size() < 2 || value.back() != '\'')
+                throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
+            const std::string_view literal = value.substr(1, value.size() - 2);
+            parsed->bytes = store_->codePage().fromUtf8(trimRightBlanks(literal));
+            if (isNumericType(field->dataType())) {
+                parsed->numeric = true;
+                long double v = 0;
+                if (!tryParseFloat(literal, v))
+                    throw DatabaseError("Фильтр таблицы " + tableName_ + ": '" + std::string(literal) +
+                                        "' не число для поля " + fieldName);
+                parsed->number = static_cast<double>(v);
+            }
+        } else {
+            long double v = 0;
+            if (!isNumericType(field->dataType()) || !tryParseFloat(value, v))
+                throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
+            parsed->numeric = true;
+            parsed->number = static_cast<double>(v);
+        }
+    }
+    filtered_ = on;
+    activeFilter_ = std::move(parsed);
+    rebuildView(-1, 0);
+    setPosition(0, false);
+    bof_ = true;
+    eof_ = viewSize() == 0;
+    notifyDataSetChanged();
+}
+
+bool TTable::passesFilter(std::uint32_t rec) const {
+    if (!activeFilter_) return true;
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(activeFilter_->field)];
+    const std::string_view raw = store_->field(rec, def);
+    if (activeFilter_->numeric) return parseStoredNumber(raw) == activeFilter_->number;
+    return trimRightBlanks(raw) == activeFilter_->bytes;
+}
+
+// ---------------------------------------------------------------- the view
+
+int TTable::viewSize() const {
+    if (!store_) return 0;
+    return static_cast<int>(viewOwn_ ? own_.size() : viewHi_ - viewLo_);
+}
+
+std::uint32_t TTable::viewAt(int i) const {
+    return viewOwn_ ? own_[static_cast<std::size_t>(i)] : (*viewBase_)[viewLo_ + static_cast<std::size_t>(i)];
+}
+
+int TTable::lowerBoundInView(std::uint32_t rec) const {
+    int lo = 0, hi = viewSize();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (lessInOrder(viewAt(mid), rec))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int TTable::indexInView(std::uint32_t rec) const {
+    const int i = lowerBoundInView(rec);
+    return i < viewSize() && viewAt(i) == rec ? i : -1;
+}
+
+int TTable::compareKeyWith(const Order& o, std::uint32_t rec, const std::string& keyBytes, double keyNumber) const {
+    if (isNumericType(o.type)) {
+        const double k = o.numKeys[rec];
+        return k < keyNumber ? -1 : (k > keyNumber ? 1 : 0);
+    }
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(o.field)];
+    const std::string_view raw = store_->field(rec, def);
+    if (o.type == 'D') return std::string_view(trimRightBlanks(raw)).compare(keyBytes);
+    return store_->codePage().compare(raw, keyBytes);
+}
+
+void TTable::rebuildView(std::int64_t keepRecord, int fallbackIndex) {
+    viewBase_ = activeOrder_ ? &activeOrder_->recs : &live_;
+    viewOwn_ = false;
+    own_.clear();
+    viewLo_ = 0;
+    viewHi_ = viewBase_->size();
+    if (activeFilter_) {
+        const Filter& f = *activeFilter_;
+        if (activeOrder_ && activeOrder_->field == f.field) {
+            // The filter selects a run of the active order: two binary searches.
+            const auto& recs = *viewBase_;
+            const Order& o = *activeOrder_;
+            auto lo = std::partition_point(recs.begin(), recs.end(), [&](std::uint32_t r) {
+                return compareKeyWith(o, r, f.bytes, f.number) < 0;
+            });
+            auto hi = std::partition_point(lo, recs.end(), [&](std::uint32_t r) {
+                return compareKeyWith(o, r, f.bytes, f.number) <= 0;
+            });
+            viewLo_ = static_cast<std::size_t>(lo - recs.begin());
+            viewHi_ = static_cast<std::size_t>(hi - recs.begin());
+            // Text keys of an order compare without regard to case: keep the exact matches.
+            if (!f.numeric) {
+                bool exact = true;
+                for (auto it = lo; it != hi && exact; ++it) exact = passesFilter(*it);
+                if (!exact) {
+                    for (auto it = lo; it != hi; ++it)
+                        if (passesFilter(*it)) own_.push_back(*it);
+                    viewOwn_ = true;
+                }
+            }
+        } else {
+            for (std::uint32_t r : *viewBase_)
+                if (passesFilter(r)) own_.push_back(r);
+            viewOwn_ = true;
+        }
+    }
+    const int n = viewSize();
+    int pos = -1;
+    if (keepRecord >= 0) {
+        pos = indexInView(static_cast<std::uint32_t>(keepRecord));
+        if (pos < 0) pos = fallbackIndex >= 0 ? fallbackIndex : lowerBoundInView(static_cast<std::uint32_t>(keepRecord));
+    } else {
+        pos = fallbackIndex;
+    }
+    if (n == 0)
+        position_ = -1;
+    else
+        position_ = std::clamp(pos, 0, n - 1);
+}
+
+std::int64_t TTable::currentRecord() const {
+    if (!store_ || position_ < 0 || position_ >= viewSize()) return -1;
+    return viewAt(position_);
+}
+
+const char* TTable::currentBytes() const {
+    static const std::string blank(4096, ' ');
+    if (state_ == TableState::Edit || state_ == TableState::Insert) return buffer_.data();
+    const std::int64_t rec = currentRecord();
+    if (rec < 0) {
+        // No current record: every field reads empty.
+        static std::string blanks;
+        const std::size_t len = store_ ? static_cast<std::size_t>(store_->recordLength()) : 0;
+        if (blanks.size() < len) blanks.assign(len, ' ');
+        return blanks.data();
+    }
+    return store_->record(static_cast<std::uint32_t>(rec));
+}
+
+std::string TTable::fieldText(const char* record, int fieldIndex) const {
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(fieldIndex)];
+    const std::string_view raw(record + def.offset, static_cast<std::size_t>(def.width));
+    const std::string_view t = trimBlanks(raw);
+    switch (def.type) {
+    case 'N':
+    case 'F': {
+        if (t.empty()) return {};
+        if (def.decimals == 0) {
+            bool ok = true;
+            const double v = parseStoredNumber(t, &ok);
+            if (!ok) return std::string(t);
+            return std::to_string(static_cast<std::int64_t>(std::nearbyint(v)));
+        }
+        bool ok = true;
+        const double v = parseStoredNumber(t, &ok);
+        return ok ? formatFloat(v) : std::string(t);
+    }
+    case 'D': {
+        if (t.size() != 8) return std::string(t);
+        Date d{std::atoi(std::string(t.substr(0, 4)).c_str()), std::atoi(std::string(t.substr(4, 2)).c_str()),
+               std::atoi(std::string(t.substr(6, 2)).c_str())};
+        return d.valid() ? formatDate(d) : std::string();
+    }
+    case 'L':
+        if (t.empty() || t == "?") return {};
+        return (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? "True" : "False";
+    default:
+        return store_->codePage().toUtf8(trimRightBlanks(raw));
+    }
+}
+
+std::string TTable::displayText(int viewIndex, int fieldIndex) const {
+    if (!store_ || fieldIndex < 0 || fieldIndex >= fieldCount()) return {};
+    if ((state_ == TableState::Insert && viewIndex == viewSize()) ||
+        (state_ == TableState::Edit && viewIndex == position_))
+        return fieldText(buffer_.data(), fieldIndex);
+    if (viewIndex < 0 || viewIndex >= viewSize()) return {};
+    return fieldText(store_->record(viewAt(viewIndex)), fieldIndex);
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool TTable::isEmpty() const { return viewSize() == 0 && state_ != TableState::Insert; }
+int TTable::recordCount() const { return viewSize(); }
+
+int TTable::recNo() const {
+    if (state_ == TableState::Insert) return viewSize();
+    return position_;
+}
+
+void TTable::checkBrowseMode() {
+    if (state_ == TableState::SetKey) {
+        state_ = TableState::Browse;
+        notifyState();
+        return;
+    }
+    if (state_ != TableState::Edit && state_ != TableState::Insert) return;
+    notifyUpdateData();
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void TTable::setPosition(int viewIndex, bool notify) {
+    const int n = viewSize();
+    const int old = position_;
+    position_ = n == 0 ? -1 : std::clamp(viewIndex, 0, n - 1);
+    if (notify && old != position_) notifyScrolled();
+}
+
+void TTable::first() {
+    requireActive("Переход к первой записи");
+    checkBrowseMode();
+    setPosition(0, true);
+    bof_ = true;
+    eof_ = viewSize() == 0;
+}
+
+void TTable::last() {
+    requireActive("Переход к последней записи");
+    checkBrowseMode();
+    setPosition(viewSize() - 1, true);
+    eof_ = true;
+    bof_ = viewSize() == 0;
+}
+
+void TTable::next() {
+    requireActive("Переход к следующей записи");
+    checkBrowseMode();
+    const int n = viewSize();
+    if (n == 0 || position_ >= n - 1) {
+        eof_ = true;
+        return;
+    }
+    setPosition(position_ + 1, true);
+    eof_ = false;
+    bof_ = false;
+}
+
+void TTable::prior() {
+    requireActive("Переход к предыдущей записи");
+    checkBrowseMode();
+    if (viewSize() == 0 || position_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    setPosition(position_ - 1, true);
+    eof_ = false;
+    bof_ = false;
+}
+
+void TTable::moveTo(int viewIndex) {
+    requireActive("Переход к записи");
+    if (state_ == TableState::Insert && viewIndex == viewSize()) return;   // the row being inserted
+    if (state_ == TableState::Edit && viewIndex == position_) return;
+    const std::int64_t target = viewIndex >= 0 && viewIndex < viewSize() ? viewAt(viewIndex) : -1;
+    checkBrowseMode();
+    // A post may have moved records around: go to the record that was asked for.
+    int index = viewIndex;
+    if (target >= 0) {
+        const int found = indexInView(static_cast<std::uint32_t>(target));
+        if (found >= 0) index = found;
+    }
+    setPosition(index, true);
+    eof_ = false;
+    bof_ = false;
+}
+
+// ---------------------------------------------------------------- fields by name
+
+TField& TTable::field(int index) {
+    requireActive("Обращение к полю");
+    if (index < 0 || index >= fieldCount()) throw DatabaseError("Нет поля с номером " + std::to_string(index));
+    return *fieldObjects_[static_cast<std::size_t>(index)];
+}
+
+TField* TTable::findField(std::string_view name) {
+    if (!store_) return nullptr;
+    const std::string wanted = upperUtf8(trimBlanks(name));
+    for (auto& f : fieldObjects_)
+        if (upperUtf8(f->fieldName()) == wanted) return f.get();
+    return nullptr;
+}
+
+TField& TTable::fieldByName(std::string_view name) {
+    requireActive("Обращение к полю");
+    if (TField* f = findField(name)) return *f;
+    throw DatabaseError("Поле '" + std::string(name) + "' не найдено в таблице " + tableName_);
+}
+
+void TTable::writeField(int fieldIndex, std::string_view storedBytes) {
+    if (state_ != TableState::Edit && state_ != TableState::Insert)
+        throw DatabaseError("Таблица " + tableName_ + " не в режиме редактирования или вставки");
+    const FieldDef& def = store_->fields()[static_cast<std::size_t>(fieldIndex)];
+    std::memcpy(buffer_.data() + def.offset, storedBytes.data(), static_cast<std::size_t>(def.width));
+    modified_ = true;
+    notifyRecordChanged(fieldObjects_[static_cast<std::size_t>(fieldIndex)].get());
+}
+
+void TTable::setKeyText(int fieldIndex, std::string text) {
+    keyTexts_[static_cast<std::size_t>(fieldIndex)] = std::move(text);
+}
+
+std::string TTable::keyText(int fieldIndex) const { return keyTexts_[static_cast<std::size_t>(fieldIndex)]; }
+
+// ---------------------------------------------------------------- editing
+
+void TTable::setState(TableState s) {
+    if (state_ == s) return;
+    state_ = s;
+    notifyState();
+}
+
+void TTable::append() {
+    requireActive("Добавление записи");
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    insertReturn_ = position_;
+    buffer_.assign(static_cast<std::size_t>(store_->recordLength()), ' ');
+    modified_ = false;
+    setState(TableState::Insert);
+    eof_ = bof_ = false;
+    notifyDataSetChanged();
+    if (onNewRecord) onNewRecord(*this);
+    if (state_ == TableState::Insert) modified_ = false;
+    if (afterInsert) afterInsert(*this);
+}
+
+void TTable::edit() {
+    requireActive("Изменение записи");
+    if (state_ == TableState::Edit || state_ == TableState::Insert) return;
+    if (state_ == TableState::SetKey) checkBrowseMode();
+    const std::int64_t rec = currentRecord();
+    if (rec < 0) throw DatabaseError("Таблица " + tableName_ + " пуста: нет записи для изменения");
+    buffer_.assign(store_->record(static_cast<std::uint32_t>(rec)), static_cast<std::size_t>(store_->recordLength()));
+    modified_ = false;
+    setState(TableState::Edit);
+}
+
+void TTable::post() {
+    requireActive("Сохранение записи");
+    if (inPost_) return;
+    if (state_ == TableState::SetKey) return checkBrowseMode();
+    if (state_ != TableState::Edit && state_ != TableState::Insert)
+        throw DatabaseError("Таблица " + tableName_ + " не в режиме редактирования или вставки");
+    inPost_ = true;
+    try {
+        notifyUpdateData();
+    } catch (...) {
+        inPost_ = false;
+        throw;
+    }
+    inPost_ = false;
+    std::uint32_t rec = 0;
+    const int oldPosition = position_;
+    if (state_ == TableState::Edit) {
+        rec = static_cast<std::uint32_t>(currentRecord());
+        const std::string old(store_->record(rec), static_cast<std::size_t>(store_->recordLength()));
+        // Orders whose key changes are taken out while the old key is still in the store.
+        std::vector<Order*> moved;
+        for (auto& o : orders_) {
+            const FieldDef& def = store_->fields()[static_cast<std::size_t>(o->field)];
+            if (std::memcmp(old.data() + def.offset, buffer_.data() + def.offset, static_cast<std::size_t>(def.width)) != 0) {
+                orderErase(*o, rec);
+                moved.push_back(o.get());
+            }
+        }
+        try {
+            store_->writeRecord(rec, buffer_);
+        } catch (...) {
+            for (Order* o : moved) orderInsert(*o, rec);   // the store still holds the old record
+            throw;
+        }
+        for (Order* o : moved) orderInsert(*o, rec);
+    } else {
+        rec = store_->appendRecord(buffer_);
+        live_.push_back(rec);
+        for (auto& o : orders_) orderInsert(*o, rec);
+    }
+    rememberFileStamp();
+    buffer_.clear();
+    modified_ = false;
+    state_ = TableState::Browse;
+    // The saved record takes its place in the order; one the filter no longer lets through
+    // leaves the view and the record now at its old place becomes current.
+    rebuildView(rec, -1);
+    if (indexInView(rec) < 0 && viewSize() > 0) position_ = std::clamp(oldPosition, 0, viewSize() - 1);
+    eof_ = bof_ = false;
+    notifyState();
+    notifyDataSetChanged();
+}
+
+void TTable::cancel() {
+    requireActive("Отмена изменений");
+    if (state_ == TableState::SetKey) return checkBrowseMode();
+    if (state_ != TableState::Edit && state_ != TableState::Insert) return;
+    const bool wasInsert = state_ == TableState::Insert;
+    buffer_.clear();
+    modified_ = false;
+    state_ = TableState::Browse;
+    if (wasInsert) setPosition(insertReturn_, false);
+    eof_ = viewSize() == 0;
+    bof_ = viewSize() == 0;
+    notifyState();
+    if (wasInsert)
+        notifyDataSetChanged();
+    else
+        notifyRecordChanged(nullptr);
+}
+
+void TTable::deleteRecord() {
+    requireActive("Удаление записи");
+    if (state_ == TableState::Insert || state_ == TableState::SetKey) return cancel();
+    if (state_ == TableState::Edit) cancel();
+    const std::int64_t rec = currentRecord();
+    if (rec < 0) throw DatabaseError("Удаление невозможно: таблица " + tableName_ + " пуста");
+    if (beforeDelete) beforeDelete(*this);
+    const int oldPosition = position_;
+    const std::uint32_t r = static_cast<std::uint32_t>(rec);
+    store_->markDeleted(r);
+    rememberFileStamp();
+    auto it = std::lower_bound(live_.begin(), live_.end(), r);
+    if (it != live_.end() && *it == r) live_.erase(it);
+    for (auto& o : orders_) orderErase(*o, r);
+    rebuildView(-1, oldPosition);
+    eof_ = viewSize() == 0;
+    bof_ = viewSize() == 0;
+    notifyDataSetChanged();
+}
+
+void TTable::refresh() {
+    requireActive("Обновление таблицы");
+    checkBrowseMode();
+    if (fileChangedOnDisk()) {
+        const std::int64_t keep = currentRecord();
+        const int oldPosition = position_;
+        store_->reload();
+        // Rebuild the live list and the orders in use from what the file holds now.
+        std::vector<int> built;
+        for (auto& o : orders_) built.push_back(o->field);
+        const int activeField = activeOrder_ ? activeOrder_->field : -1;
+        openStore();
+        for (int f : built) orderFor(f);
+        if (activeField >= 0) activeOrder_ = &orderFor(activeField);
+        const bool stillThere = keep >= 0 && static_cast<std::uint32_t>(keep) < store_->recordCount() &&
+                                !store_->isDeleted(static_cast<std::uint32_t>(keep));
+        rebuildView(stillThere ? keep : -1, oldPosition);
+    }
+    notifyDataSetChanged();
+}
+
+// ---------------------------------------------------------------- key search
+
+void TTable::setKey() {
+    requireActive("Поиск по ключу");
+    checkBrowseMode();
+    std::fill(keyTexts_.begin(), keyTexts_.end(), std::string());
+    setState(TableState::SetKey);
+}
+
+void TTable::searchKey(bool exact, bool& found) {
+    requireActive("Поиск по ключу");
+    if (state_ == TableState::SetKey) setState(TableState::Browse);
+    found = false;
+    if (!activeOrder_) throw DatabaseError("Таблица " + tableName_ + ": для поиска по ключу не задан индекс");
+    const Order& o = *activeOrder_;
+    const std::string text = keyTexts_[static_cast<std::size_t>(o.field)];
+    std::string bytes;
+    double number = 0;
+    if (isNumericType(o.type)) {
+        number = static_cast<double>(parseFloat(text));
+    } else if (o.type == 'D') {
+        if (const auto d = parseDate(text)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", d->year, d->month, d->day);
+            bytes = buf;
+        }
+    } else {
+        bytes = store_->codePage().fromUtf8(text);
+    }
+    int lo = 0, hi = viewSize();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compareKeyWith(o, viewAt(mid), bytes, number) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int n = viewSize();
+    if (exact) {
+        if (lo < n && compareKeyWith(o, viewAt(lo), bytes, number) == 0) {
+            found = true;
+            setPosition(lo, true);
+        }
+        return;
+    }
+    // Nearest: the first key equal or greater; past every key, the last record.
+    found = lo < n;
+    if (n > 0) setPosition(std::min(lo, n - 1), true);
+    eof_ = bof_ = false;
+}
+
+bool TTable::gotoKey() {
+    bool found = false;
+    searchKey(true, found);
+    return found;
+}
+
+void TTable::gotoNearest() {
+    bool found = false;
+    searchKey(false, found);
+}
+
+void TTable::findNearest(const std::vector<std::string>& values) {
+    setKey();
+    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field)] = values[0];
+    gotoNearest();
+}
+
+bool TTable::findKey(const std::vector<std::string>& values) {
+    setKey();
+    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field)] = values[0];
+    return gotoKey();
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+Bookmark TTable::getBookmark() const { return Bookmark{currentRecord()}; }
+
+bool TTable::bookmarkValid(const Bookmark& bookmark) const {
+    return store_ && bookmark.valid() && indexInView(static_cast<std::uint32_t>(bookmark.record)) >= 0;
+}
+
+void TTable::gotoBookmark(const Bookmark& bookmark) {
+    requireActive("Переход к закладке");
+    checkBrowseMode();
+    const int i = bookmark.valid() ? indexInView(static_cast<std::uint32_t>(bookmark.record)) : -1;
+    if (i < 0) throw DatabaseError("Запись не найдена в таблице " + tableName_);
+    setPosition(i, true);
+    eof_ = bof_ = false;
+}
+
+// ---------------------------------------------------------------- the whole table
+
+void TTable::emptyTable() {
+    if (store_) {
+        if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
+        checkBrowseMode();
+        store_->empty();
+        openStore();
+        applyOrder();
+        rebuildView(-1, 0);
+        eof_ = bof_ = true;
+        notifyDataSetChanged();
+        return;
+    }
+    if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
+    auto file = DbfFile::open(filePath(), OpenMode::Exclusive);
+    file->empty();
+}
+
+void TTable::packTable() {
+    requireActive("Упаковка таблицы");
+    if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
+    checkBrowseMode();
+    store_->pack();
+    openStore();
+    applyOrder();
+    rebuildView(-1, 0);
+    eof_ = viewSize() == 0;
+    bof_ = true;
+    notifyDataSetChanged();
+}
+
+// ---------------------------------------------------------------- data sources
+
+void TTable::attachSource(TDataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void TTable::detachSource(TDataSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+namespace {
+template <class F>
+void forEachLink(const std::vector<TDataSource*>& sources, F f) {
+    const auto copy = sources;
+    for (TDataSource* s : copy) {
+        const auto links = s->links();
+        for (DataLink* l : links) f(l);
+    }
+}
+}  // namespace
+
+void TTable::notifyDataSetChanged() { forEachLink(sources_, [](DataLink* l) { l->dataSetChanged(); }); }
+void TTable::notifyScrolled() { forEachLink(sources_, [](DataLink* l) { l->dataSetScrolled(); }); }
+void TTable::notifyRecordChanged(const TField* f) { forEachLink(sources_, [f](DataLink* l) { l->recordChanged(f); }); }
+void TTable::notifyState() { forEachLink(sources_, [](DataLink* l) { l->stateChanged(); }); }
+void TTable::notifyActive() { forEachLink(sources_, [](DataLink* l) { l->activeChanged(); }); }
+void TTable::notifyUpdateData() { forEachLink(sources_, [](DataLink* l) { l->updateData(); }); }

@@ -1,0 +1,253 @@
+// The table component: one table file with its state, active order, filter, current record, key search and hooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/record_store.h"
+#include "data/text_format.h"
+
+class Messages;
+class TDataSource;
+class TTable;
+
+enum class TableState { Inactive, Browse, Edit, Insert, SetKey };
+
+// A field of an open table. Reads and writes act on the table's current record: the record
+// buffer being edited or inserted in those states, the search key in key entry.
+class TField {
+public:
+    const std::string& fieldName() const { return def_->name; }
+    char dataType() const { return def_->type; }
+    int size() const { return def_->width; }
+    int decimals() const { return def_->decimals; }
+    int index() const { return index_; }
+    TTable& table() const { return *table_; }
+
+    // Empty numeric fields read as 0, empty text as "", empty dates as nullopt.
+    std::int64_t asInteger() const;        // an amount is rounded to the nearest whole number
+    double asFloat() const;
+    std::string asString() const;          // the text form: the value as shown
+    std::optional<Date> asDate() const;
+    bool asBoolean() const;
+    bool isNull() const;                   // the field holds nothing but blanks
+
+    // Setting needs the edit, insert or key-entry state (DatabaseError otherwise). A value
+    // that does not fit the field's width throws DatabaseError naming the field; a text
+    // that is no value of the field's kind throws ConvertError. Either way nothing changes.
+    void setAsInteger(std::int64_t value);
+    void setAsFloat(double value);
+    void setAsString(std::string_view text);   // the text is converted to the field's kind
+    void setAsDate(std::optional<Date> value);
+    void setAsBoolean(bool value);
+    void clear();
+
+private:
+    friend class TTable;
+    TField(TTable* table, const FieldDef* def, int index) : table_(table), def_(def), index_(index) {}
+    TTable* table_;
+    const FieldDef* def_;
+    int index_;
+};
+
+// A position in a table that survives moves, orders and filters: the record's place in the
+// file. It stays valid until the record is deleted or the table is packed or closed.
+struct Bookmark {
+    std::int64_t record = -1;
+    bool valid() const { return record >= 0; }
+};
+
+class TTable {
+public:
+    explicit TTable(std::string name);
+    ~TTable();
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // --- settings; the directory and the file name are set while the table is closed
+    void setDatabaseName(const std::string& directory);
+    const std::string& databaseName() const { return databaseName_; }
+    void setTableName(const std::string& fileName);
+    const std::string& tableName() const { return tableName_; }
+    void setExclusive(bool exclusive);
+    bool exclusive() const { return exclusive_; }
+    // Where the component reports what it had to mend when it opened a damaged file.
+    void setMessages(Messages* messages) { messages_ = messages; }
+    // The file's full path: the directory joined with the file name, the name matched
+    // without regard to letter case among the files of the directory.
+    std::string filePath() const;
+
+    // --- open and close
+    void open();                 // goes to the first record of the view
+    void close();                // drops a pending edit
+    void setActive(bool active) { active ? open() : close(); }
+    bool active() const { return store_ != nullptr; }
+    TableState state() const { return state_; }
+
+    // --- the active order: index field names (one field) or an index tag (named after its
+    // field). Empty both: the physical order of the file. Ties keep file order. Setting it on
+    // an open table posts a pending edit first and keeps the current record current.
+    void setIndexFieldNames(const std::string& fieldNames);
+    const std::string& indexFieldNames() const { return indexFieldNames_; }
+    void setIndexName(const std::string& tagName);
+    const std::string& indexName() const { return indexName_; }
+
+    // --- the filter: "[FIELD]=number" or "[FIELD]='text'"; the text between the first quote
+    // and the last one is the literal, quotes inside it included.
+    void setFilter(const std::string& text);
+    const std::string& filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // --- navigation over the view (the records the filter lets through, in the active order)
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const;
+    int recordCount() const;     // records in the view
+    int recNo() const;           // 0-based place of the current record in the view; -1 none
+    void moveTo(int viewIndex);  // with the same saving rules as the other moves
+
+    // --- fields
+    int fieldCount() const { return static_cast<int>(fieldObjects_.size()); }
+    TField& field(int index);
+    TField& fieldByName(std::string_view name);   // DatabaseError when the table lacks it
+    TField* findField(std::string_view name);     // nullptr when the table lacks it
+    // The text form of a field of any record of the view, without moving (for grids). In the
+    // insert state the row at recordCount() is the record being inserted.
+    std::string displayText(int viewIndex, int fieldIndex) const;
+
+    // --- editing
+    void append();               // before-insert hook, new record, new-record hook, after-insert hook
+    void insert() { append(); }
+    void edit();                 // no-op in the edit and insert states
+    void post();
+    void cancel();
+    void deleteRecord();         // before-delete hook; the following record becomes current
+    void refresh();              // reads the view again from the file
+    bool modified() const { return modified_; }
+
+    // --- key search on the active order
+    void setKey();
+    bool gotoKey();                                   // exact; not found: stays where it was
+    void gotoNearest();                               // first key >= the one given
+    void findNearest(const std::vector<std::string>& values);
+    bool findKey(const std::vector<std::string>& values);
+
+    // --- bookmarks
+    Bookmark getBookmark() const;
+    void gotoBookmark(const Bookmark& bookmark);
+    bool bookmarkValid(const Bookmark& bookmark) const;
+
+    // --- the whole table
+    void emptyTable();           // the table must be closed and exclusive
+    void packTable();            // the table must be open and exclusive
+
+    // --- hooks, set by the data module
+    std::function<void(TTable&)> beforeInsert;
+    std::function<void(TTable&)> onNewRecord;
+    std::function<void(TTable&)> afterInsert;
+    std::function<void(TTable&)> beforeDelete;
+
+    // --- data sources that show this table (maintained by TDataSource)
+    void attachSource(TDataSource* source);
+    void detachSource(TDataSource* source);
+
+    // For tests and benchmarks: the storage behind an open table.
+    RecordStore* store() const { return store_.get(); }
+
+private:
+    friend class TField;
+    struct Order;
+    struct Filter;
+
+    void requireActive(const char* what) const;
+    void requireClosed(const char* what) const;
+    void checkBrowseMode();                 // posts a changed record, drops an untouched one
+    void applyOrder();                      // activeOrder_ from the order settings
+    void rebuildView(std::int64_t keepRecord, int fallbackIndex);
+    void setPosition(int viewIndex, bool notify);
+    void setState(TableState s);
+    int viewSize() const;
+    std::uint32_t viewAt(int i) const;
+    int indexInView(std::uint32_t rec) const;   // -1 when the record is not in the view
+    int lowerBoundInView(std::uint32_t rec) const;
+    bool lessInOrder(std::uint32_t a, std::uint32_t b) const;
+    bool orderLess(const Order& o, std::uint32_t a, std::uint32_t b) const;
+    int compareKeys(const Order& o, std::uint32_t a, std::uint32_t b) const;
+    int compareKeyWith(const Order& o, std::uint32_t rec, const std::string& keyBytes, double keyNumber) const;
+    bool passesFilter(std::uint32_t rec) const;
+    Order& orderFor(int fieldIndex);
+    void orderErase(Order& order, std::uint32_t rec);
+    void orderInsert(Order& order, std::uint32_t rec);
+    std::int64_t currentRecord() const;     // physical record of the current row, -1 none
+    const char* currentBytes() const;       // the bytes the fields read
+    void rememberFileStamp();
+    bool fileChangedOnDisk() const;
+    void closeStore();
+    void openStore();
+    void searchKey(bool exact, bool& found);
+    std::string fieldText(const char* record, int fieldIndex) const;
+    void writeField(int fieldIndex, std::string_view storedBytes);
+    void setKeyText(int fieldIndex, std::string text);
+    std::string keyText(int fieldIndex) const;
+
+    void notifyDataSetChanged();
+    void notifyScrolled();
+    void notifyRecordChanged(const TField* field);
+    void notifyState();
+    void notifyActive();
+    void notifyUpdateData();
+
+    std::string name_;
+    std::string databaseName_;
+    std::string tableName_;
+    bool exclusive_ = false;
+    Messages* messages_ = nullptr;
+
+    std::unique_ptr<RecordStore> store_;
+    std::vector<std::unique_ptr<TField>> fieldObjects_;
+    TableState state_ = TableState::Inactive;
+
+    std::string indexFieldNames_;
+    std::string indexName_;
+    std::string filter_;
+    bool filtered_ = false;
+
+    std::vector<std::uint32_t> live_;              // live records in file order
+    std::vector<std::unique_ptr<Order>> orders_;   // built on demand, kept up to date
+    Order* activeOrder_ = nullptr;                 // nullptr: physical order
+    std::unique_ptr<Filter> activeFilter_;         // nullptr: every record passes
+
+    // The view: the records of the base sequence (live_ or the active order) in [lo, hi)
+    // when the filter selects a run of the order, or the materialised list `own`.
+    const std::vector<std::uint32_t>* viewBase_ = nullptr;
+    std::size_t viewLo_ = 0, viewHi_ = 0;
+    bool viewOwn_ = false;
+    std::vector<std::uint32_t> own_;
+
+    int position_ = -1;          // place of the current record in the view
+    bool eof_ = true;
+    bool bof_ = true;
+
+    std::string buffer_;         // the record being edited or inserted
+    int insertReturn_ = -1;      // where a cancelled insert goes back to
+    std::vector<std::string> keyTexts_;   // the search key in key entry, per field
+    bool modified_ = false;
+    bool inPost_ = false;
+
+    std::int64_t stampSize_ = -1;
+    std::int64_t stampTime_ = 0;
+
+    std::vector<TDataSource*> sources_;
+};

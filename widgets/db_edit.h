@@ -1,0 +1,57 @@
+// DBEdit: a line edit bound to a field of a table through a data source.
+#pragma once
+
+#include <QLineEdit>
+
+#include "widgets/field_link.h"
+
+// Shows the field's text form on the table's current record. Typing into it puts the table
+// into the edit state at the first keystroke; the text typed stays pending until the table
+// asks for it before a post, or the control loses the focus, and is then written with the
+// field's setAsString (a text the field cannot take is shown as an error and stays).
+// textChanged is emitted once for every change of the text shown: when the record, the
+// field's value, the binding or the table's open state change it, and when the user types.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+    ~DBEdit() override;
+
+    void setDataSource(TDataSource* source);
+    TDataSource* dataSource() const { return link_.dataSource(); }
+    void setDataField(const QString& fieldName);
+    QString dataField() const { return link_.fieldName(); }
+    TField* field() const { return link_.field(); }
+
+    // The control cannot change the field. (Hides QLineEdit::setReadOnly: the control is also
+    // kept read-only while it has no open field to edit.)
+    void setReadOnly(bool readOnly);
+    bool readOnlyOption() const { return readOnly_; }
+    // Typing limit; 0 (the default) means the width of a text field.
+    void setMaxLength(int length);
+
+    // The text typed and not yet written into the field.
+    bool pending() const { return pending_; }
+    // Writes the pending text into the field now (throws what the field throws).
+    void writeField();
+    // Shows the field's value again, dropping a pending text.
+    void reset();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void showField();
+    void applyLimits();
+    bool beginEdit();
+    void onTextEdited();
+
+    FieldLink link_;
+    bool readOnly_ = false;
+    int maxLength_ = 0;
+    bool pending_ = false;
+    bool showing_ = false;     // the control itself is setting the text
+    bool writing_ = false;     // the control itself is writing the field
+};

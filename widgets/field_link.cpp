@@ -1,0 +1,86 @@
+// FieldLink: binds one data-aware control to a field of the table behind a data source.
+#include "widgets/field_link.h"
+
+#include "data/table.h"
+
+FieldLink::~FieldLink() {
+    if (source_) source_->removeLink(this);
+}
+
+void FieldLink::setDataSource(TDataSource* source) {
+    if (source == source_) return;
+    if (source_) source_->removeLink(this);
+    source_ = source;
+    if (source_) source_->addLink(this);
+    changed();
+}
+
+void FieldLink::setFieldName(const QString& name) {
+    if (name == fieldName_) return;
+    fieldName_ = name;
+    changed();
+}
+
+TTable* FieldLink::table() const { return source_ ? source_->dataSet() : nullptr; }
+
+TField* FieldLink::field() const {
+    TTable* t = table();
+    if (!t || !t->active() || fieldName_.isEmpty()) return nullptr;
+    return t->findField(fieldName_.toStdString());
+}
+
+bool FieldLink::editing() const {
+    TTable* t = table();
+    return t && (t->state() == TableState::Edit || t->state() == TableState::Insert);
+}
+
+QString FieldLink::fieldText() const {
+    TField* f = field();
+    if (!f) return {};
+    const TTable& t = f->table();
+    // No current record: an empty table in browse state.
+    if (t.state() == TableState::Browse && t.isEmpty()) return {};
+    return QString::fromStdString(f->asString());
+}
+
+bool FieldLink::edit() {
+    TTable* t = table();
+    if (!t || !field()) return false;
+    if (editing()) return true;
+    if (t->state() == TableState::SetKey) return false;
+    if (t->isEmpty()) {
+        // An empty table has no record to edit: a new one is started instead, as typing into
+        // the first row of an empty form does.
+        t->append();
+        return editing();
+    }
+    t->edit();
+    return editing();
+}
+
+void FieldLink::changed() {
+    if (onStateChange) onStateChange();
+    if (onDataChange) onDataChange();
+}
+
+void FieldLink::activeChanged() { changed(); }
+void FieldLink::dataSetChanged() { changed(); }
+
+void FieldLink::dataSetScrolled() {
+    if (onDataChange) onDataChange();
+}
+
+void FieldLink::recordChanged(const TField* changedField) {
+    if (changedField && changedField != field()) return;
+    if (onDataChange) onDataChange();
+}
+
+void FieldLink::stateChanged() {
+    if (onStateChange) onStateChange();
+    // Leaving the edit state by a cancel brings the stored value back.
+    if (onDataChange) onDataChange();
+}
+
+void FieldLink::updateData() {
+    if (onUpdateData) onUpdateData();
+}

@@ -1,0 +1,56 @@
+// FieldLink: binds one data-aware control to a field of the table behind a data source.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "data/data_source.h"
+
+class TField;
+class TTable;
+
+// Keeps the control's binding (data source + field name) and tells it, through callbacks,
+// when to show the field again, when the table's state changed and when to write the text
+// it holds. It follows the data source being set to null, rebound to another table, or its
+// table closing: then field() is null, the control shows empty and cannot edit.
+class FieldLink : public DataLink {
+public:
+    FieldLink() = default;
+    ~FieldLink() override;
+    FieldLink(const FieldLink&) = delete;
+    FieldLink& operator=(const FieldLink&) = delete;
+
+    void setDataSource(TDataSource* source);
+    TDataSource* dataSource() const { return source_; }
+    void setFieldName(const QString& name);
+    const QString& fieldName() const { return fieldName_; }
+
+    TTable* table() const;        // the data source's table; null without one
+    TField* field() const;        // null unless the table is open and has the field
+    bool active() const { return field() != nullptr; }
+    // The table is in the edit or insert state.
+    bool editing() const;
+    // The field's text form on the current record; empty without a field or a record.
+    QString fieldText() const;
+    // Puts the table into the edit state unless it is editing already (table.edit(); an empty
+    // table gets no record: false). Throws what the table throws.
+    bool edit();
+
+    // --- what the control hears
+    std::function<void()> onDataChange;   // show the field again (record, scroll, reopen ...)
+    std::function<void()> onStateChange;  // browse, edit, insert ...
+    std::function<void()> onUpdateData;   // write the pending text into the field now
+
+    // DataLink
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void dataSetScrolled() override;
+    void recordChanged(const TField* field) override;
+    void stateChanged() override;
+    void updateData() override;
+
+private:
+    void changed();
+    TDataSource* source_ = nullptr;
+    QString fieldName_;
+};

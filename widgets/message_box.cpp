@@ -1,0 +1,52 @@
+// Message boxes of the program: the Messages interface on QMessageBox, and the program-wide instance.
+#include "widgets/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* boxParent() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w;
+}
+
+Messages* current = nullptr;
+
+}  // namespace
+
+QString BoxMessages::title() {
+    QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty()) name = QCoreApplication::applicationName();
+    return name;
+}
+
+bool BoxMessages::askYesNo(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, title(), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, boxParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Да"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Нет"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+void BoxMessages::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, title(), QString::fromStdString(text), QMessageBox::Ok,
+                    boxParent());
+    box.exec();
+}
+
+void BoxMessages::showError(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, title(), QString::fromStdString(text), QMessageBox::Ok,
+                    boxParent());
+    box.exec();
+}
+
+Messages& appMessages() {
+    static BoxMessages boxes;
+    return current ? *current : boxes;
+}
+
+void setAppMessages(Messages* messages) { current = messages; }
