@@ -1,6 +1,7 @@
 // The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -53,22 +54,22 @@ public:
     int headerLength() const { return headerLength_; }
 
 private:
-    // A byte buffer whose growth leaves the new bytes uninitialised: the file is read straight
-    // into it, so opening a large table touches its memory once.
-    template <class T>
-    struct UninitAllocator : std::allocator<T> {
-        using value_type = T;
+    // The allocator of the table's bytes: growth leaves the new bytes uninitialised (the file
+    // is read straight into them), and large blocks are mapped so that the system can back
+    // them with huge pages, which makes the first touch of a large table several times cheaper.
+    struct BufferAllocator {
+        using value_type = char;
         template <class U>
-        struct rebind { using other = UninitAllocator<U>; };
-        UninitAllocator() noexcept = default;
-        template <class U>
-        UninitAllocator(const UninitAllocator<U>&) noexcept {}
+        struct rebind { using other = BufferAllocator; };
+        static char* allocate(std::size_t n);
+        static void deallocate(char* p, std::size_t n) noexcept;
         template <class U>
         void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
         template <class U, class... Args>
         void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+        friend bool operator==(const BufferAllocator&, const BufferAllocator&) { return true; }
     };
-    using Buffer = std::vector<char, UninitAllocator<char>>;
+    using Buffer = std::vector<char, BufferAllocator>;
 
     // What one reading of the file yields.
     struct Contents {

@@ -126,6 +126,24 @@ void DateEdit::pick(const QDate& day) {
     emit textEdited(text);
 }
 
+void DateEdit::keyPressEvent(QKeyEvent* event) { forward(event); }
+void DateEdit::keyReleaseEvent(QKeyEvent* event) { forward(event); }
+
+void DateEdit::forward(QKeyEvent* event) {
+    // A key the line edit does not take comes back here through the parent chain; it stops
+    // here and goes on to the parents once, from this widget.
+    if (forwarding_) {
+        bounced_ = true;
+        event->accept();
+        return;
+    }
+    forwarding_ = true;
+    bounced_ = false;
+    QApplication::sendEvent(edit_, event);
+    forwarding_ = false;
+    if (bounced_) event->ignore();
+}
+
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

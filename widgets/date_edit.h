@@ -47,13 +47,19 @@ protected:
     virtual bool beforeUserEdit() { return true; }
     void setTextSilently(const QString& text);   // without textEdited
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys that reach the editor itself go on to its line edit.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void pick(const QDate& day);
+    void forward(QKeyEvent* event);
 
     QLineEdit* edit_;
     QToolButton* button_;
     QCalendarWidget* calendar_ = nullptr;
+    bool forwarding_ = false;
+    bool bounced_ = false;
 };
 
 // A date editor bound to a date field, with the editing rules of DBEdit: the first keystroke

@@ -146,6 +146,8 @@ void DBEdit::writeField() {
     }
     writing_ = false;
     pending_ = false;
+    // The field may hold the value in another form than typed ("5.50" as "5.5").
+    showField();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

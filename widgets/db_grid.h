@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFlags>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -13,7 +14,6 @@
 #include "data/data_source.h"
 
 class DBGrid;
-class QLineEdit;
 class TTable;
 
 // One column of a grid: the field it shows and how.
@@ -120,6 +120,9 @@ public:
         Titles = 0x100,              // column titles are shown
     };
     Q_DECLARE_FLAGS(Options, Option)
+    // What a grid has unless told otherwise.
+    static constexpr int kDefaultOptions =
+        Editing | Indicator | Titles | ColumnResize | Tabs | ConfirmDelete | CancelOnExit;
 
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
@@ -151,6 +154,8 @@ public:
     // What the indicator shows on the current row: "▶" browse, "I" insert, "✎" edit.
     QString indicatorText() const;
 
+    using QTableView::edit;   // edit(index): opens the in-place editor on a cell
+
     // The grid's own commands, as the keys run them (each through the guard).
     void appendRecord();     // Insert key, Down past the last row
     void deleteRecord();     // Ctrl+Delete: asks first with ConfirmDelete
@@ -160,6 +165,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Typing into a grid that does not edit moves nothing (no search by first letters).
+    void keyboardSearch(const QString&) override {}
 
 private:
     friend class GridColumn;
@@ -181,7 +188,7 @@ private:
     TableModel* model_;
     GridDelegate* delegate_;
     std::vector<std::unique_ptr<GridColumn>> columns_;
-    Options options_ = Options(Titles | ColumnResize | Tabs | ConfirmDelete);
+    Options options_ = Options(QFlag(kDefaultOptions));
     bool readOnly_ = false;
     bool syncing_ = false;
     bool applying_ = false;

@@ -41,6 +41,7 @@ struct PeopleTable {
 };
 
 using Strings = std::vector<std::string>;
+using Rows = std::vector<std::vector<std::string>>;
 
 class RecordingLink : public DataLink {
 public:
@@ -225,7 +226,7 @@ TEST(Table, PostPutsTheRecordInItsPlaceAndAFilteredOutRecordLeavesTheView) {
 }
 
 TEST(Table, AppendRunsTheHooksInOrderAndANewRecordHookMayCancel) {
-    PeopleTable t({{"1", "а"}});
+    PeopleTable t(Rows{{"1", "а"}});
     std::vector<std::string> calls;
     t.table.beforeInsert = [&](TTable& tb) { calls.push_back("before:" + std::to_string(static_cast<int>(tb.state()))); };
     t.table.onNewRecord = [&](TTable& tb) { calls.push_back("new:" + std::to_string(static_cast<int>(tb.state()))); };
@@ -327,7 +328,7 @@ TEST(Table, PackKeepsTheLiveRecordsInTheirOrderAndNeedsExclusiveAccess) {
 }
 
 TEST(Table, AnExclusiveOpeningKeepsEveryOtherOpeningOut) {
-    PeopleTable t({{"1", "а"}});
+    PeopleTable t(Rows{{"1", "а"}});
     t.table.close();
     t.table.setExclusive(true);
     t.table.open();

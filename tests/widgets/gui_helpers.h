@@ -1,21 +1,23 @@
-// Helpers of the widget and window tests: typing text, driving modal windows, recording messages.
+// Helpers of the widget and window tests: typing text, driving modal windows, routing messages.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <chrono>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "data/messages.h"
 
 class QTimer;
 
 // Sends one key press and release per character, with the character as its text (works for
-// Cyrillic, which QTest::keyClicks does not).
+// Cyrillic, which QTest::keyClicks does not). The keys go where the user's keys would go: to
+// the widget's focus proxy (the line edit of a date editor), or to the child of the widget that
+// has the focus (a grid's cell editor once the first key has opened it), else to the widget.
 void typeText(QWidget* widget, const QString& text);
-// Sends one key (press and release) to the widget.
+// The widget that typing into `widget` reaches, as typeText() picks it.
+QWidget* keyTarget(QWidget* widget);
+// Sends one key (press and release) to keyTarget(widget).
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Acts on the active modal widget from a timer: `action` runs once a modal widget is shown
@@ -50,33 +52,15 @@ private:
     QString modalTitle_;
 };
 
-// A Messages implementation for tests: scripted answers to the questions (by default Yes)
-// and a record of everything asked and shown. Installs itself as appMessages() while it
-// lives.
-class RecordedMessages : public Messages {
+// Makes `messages` (a RecordingMessages of tests/support, say) the program's appMessages()
+// while it lives, and puts back what was there before.
+class MessagesScope {
 public:
-    struct Entry {
-        enum Kind { Question, Message, Error } kind;
-        std::string text;
-    };
-    RecordedMessages();
-    ~RecordedMessages() override;
-
-    bool askYesNo(const std::string& text) override;
-    void showMessage(const std::string& text) override;
-    void showError(const std::string& text) override;
-
-    // Answers given to the next questions in turn; when they are used up, `defaultAnswer`.
-    std::vector<bool> answers;
-    bool defaultAnswer = true;
-    std::vector<Entry> entries;
-
-    std::vector<std::string> questions() const { return texts(Entry::Question); }
-    std::vector<std::string> messages() const { return texts(Entry::Message); }
-    std::vector<std::string> errors() const { return texts(Entry::Error); }
-    void clear() { entries.clear(); }
+    explicit MessagesScope(Messages& messages);
+    ~MessagesScope();
+    MessagesScope(const MessagesScope&) = delete;
+    MessagesScope& operator=(const MessagesScope&) = delete;
 
 private:
-    std::vector<std::string> texts(Entry::Kind kind) const;
     Messages* previous_;
 };

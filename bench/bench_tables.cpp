@@ -1,0 +1,203 @@
+// Benchmarks of the table engine on generated tables of a firm's size: open, filter, search, post, pack, memory.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/generate.h"
+#include "data/dbf_file.h"
+#include "data/table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const GeneratedDatabase& db() {
+    static const GeneratedDatabase d = generateDatabase(100000, 100000, 10);
+    return d;
+}
+
+// Resident memory of the process in bytes.
+long residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+double readWholeFileSeconds(const std::string& path) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<char> buf(fs::file_size(path));
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const ssize_t n = ::read(fd, buf.data() + done, buf.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buf.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void openLines(TTable& t) {
+    t.setDatabaseName(db().directory);
+    t.setTableName("zakaz.DBF");
+    t.setIndexName("ЗАКАЗ");
+    t.open();
+}
+
+}  // namespace
+
+// Reading the line file once from start to end: the yardstick of the open.
+static void BM_ReadLineFileOnce(benchmark::State& state) {
+    const std::string path = db().directory + "zakaz.DBF";
+    for (auto _ : state) {
+        const double s = readWholeFileSeconds(path);
+        state.SetIterationTime(s);
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_ReadLineFileOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Opening the line table with its ЗАКАЗ order ready; the ratio to one plain read in the same run.
+static void BM_OpenLineTableWithOrder(benchmark::State& state) {
+    const std::string path = db().directory + "zakaz.DBF";
+    double openTotal = 0, readTotal = 0;
+    for (auto _ : state) {
+        readTotal += readWholeFileSeconds(path);
+        const auto t0 = std::chrono::steady_clock::now();
+        TTable t("Table7");
+        openLines(t);
+        benchmark::DoNotOptimize(t.recordCount());
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        openTotal += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["x_read_once"] = openTotal / readTotal;
+}
+BENCHMARK(BM_OpenLineTableWithOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What one step of the invoice navigator asks of the line table: narrow it to one invoice.
+static void BM_FilterLinesToOneInvoice(benchmark::State& state) {
+    TTable t("Table7");
+    openLines(t);
+    t.setIndexFieldNames("ЗАКАЗ");
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> key(1, db().invoices);
+    long lines = 0;
+    for (auto _ : state) {
+        t.setFilter("[ЗАКАЗ]=" + std::to_string(key(rng)));
+        t.setFiltered(true);
+        lines += t.recordCount();
+    }
+    state.counters["lines_per_invoice"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FilterLinesToOneInvoice)->Unit(benchmark::kMicrosecond);
+
+// One keystroke of the as-you-type search on the goods names.
+static void BM_NearestOnDescription(benchmark::State& state) {
+    TTable t("Table1");
+    t.setDatabaseName(db().directory);
+    t.setTableName("TOVAR.DBF");
+    t.open();
+    t.setIndexFieldNames("ОПИСАНИЕ");
+    const auto& words = goodsWords();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+    std::vector<std::string> prefixes;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string& w = words[pick(rng)];
+        prefixes.push_back(w.substr(0, std::min<std::size_t>(w.size(), 2 * (1 + i % 4))));   // UTF-8: 1-4 letters
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        t.findNearest({prefixes[i++ % prefixes.size()]});
+        benchmark::DoNotOptimize(t.recNo());
+    }
+}
+BENCHMARK(BM_NearestOnDescription)->Unit(benchmark::kMicrosecond);
+
+// Posting one changed good while the ТОВАР, АРТИКУЛ and ОПИСАНИЕ orders are kept up to date.
+static void BM_PostWithThreeOrders(benchmark::State& state) {
+    const std::string dir = db().directory + "post/";
+    fs::create_directories(dir);
+    fs::copy_file(db().directory + "TOVAR.DBF", dir + "TOVAR.DBF", fs::copy_options::overwrite_existing);
+    TTable t("Table1");
+    t.setDatabaseName(dir);
+    t.setTableName("TOVAR.DBF");
+    t.open();
+    t.setIndexFieldNames("ТОВАР");
+    t.setIndexFieldNames("АРТИКУЛ");
+    t.setIndexFieldNames("ОПИСАНИЕ");
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> row(0, t.recordCount() - 1);
+    const auto& words = goodsWords();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.moveTo(row(rng));
+        state.ResumeTiming();
+        t.edit();
+        t.fieldByName("ОПИСАНИЕ").setAsString(words[static_cast<std::size_t>(n) % words.size()] + " " + std::to_string(n));
+        t.fieldByName("АРТИКУЛ").setAsString("A-" + std::to_string(n));
+        t.fieldByName("Ц_РЕАЛ").setAsFloat(10.5 + n % 100);
+        t.post();
+        ++n;
+    }
+}
+BENCHMARK(BM_PostWithThreeOrders)->Unit(benchmark::kMicrosecond);
+
+// Packing the line table with a tenth of its records deleted, against a plain copy of the file.
+static void BM_PackLinesTenthDeleted(benchmark::State& state) {
+    const std::string dir = db().directory + "pack/";
+    fs::create_directories(dir);
+    double packTotal = 0, copyTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(dir + "zakaz.DBF");
+        const auto c0 = std::chrono::steady_clock::now();
+        fs::copy_file(db().directory + "zakaz.DBF", dir + "zakaz.DBF");
+        copyTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+        auto file = DbfFile::open(dir + "zakaz.DBF", OpenMode::Exclusive);
+        for (std::uint32_t r = 0; r < file->recordCount(); r += 10) file->markDeleted(r);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        file->pack();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        packTotal += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["x_copy"] = packTotal / copyTotal;
+}
+BENCHMARK(BM_PackLinesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Memory of an open line table with two orders, against the file size.
+static void BM_MemoryOfOpenLineTable(benchmark::State& state) {
+    const double fileBytes = static_cast<double>(fs::file_size(db().directory + "zakaz.DBF"));
+    double ratio = 0;
+    for (auto _ : state) {
+        const long before = residentBytes();
+        TTable t("Table7");
+        openLines(t);
+        t.setIndexFieldNames("ТОВАР");
+        const long after = residentBytes();
+        ratio = static_cast<double>(after - before) / fileBytes;
+        benchmark::DoNotOptimize(t.recordCount());
+    }
+    state.counters["x_file_size"] = ratio;
+}
+BENCHMARK(BM_MemoryOfOpenLineTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+// Generated databases of a firm's size for the benchmarks: goods, clients, invoices and their lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GeneratedDatabase {
+    std::string directory;   // with a trailing separator; removed at exit
+    int goods = 0;
+    int invoices = 0;
+    int lines = 0;
+};
+
+// Creates the seven tables in a new temporary directory and fills them: `goods` goods with
+// Russian names, 1,000 clients, `invoices` invoices with `linesPerInvoice` lines each on
+// average, the lines in invoice order as the program appends them.
+GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice);
+
+// The words the goods names are made of (UTF-8).
+const std::vector<std::string>& goodsWords();

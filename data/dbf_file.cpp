@@ -1,0 +1,667 @@
+// The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
+#include "data/dbf_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "data/errors.h"
+#include "data/file_lock.h"
+
+namespace {
+
+constexpr int kDescriptorSize = 32;
+constexpr int kBaseHeaderSize = 32;
+constexpr unsigned char kHeaderEnd = 0x0D;
+constexpr char kEofMark = 0x1A;
+constexpr std::size_t kNameBytes = 10;   // an eleventh byte is always NUL
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Russian text for the errors a table file meets.
+std::string systemError(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case ENOSPC: return "нет места на диске";
+    case EDQUOT: return "превышена дисковая квота";
+    case EROFS: return "диск доступен только для чтения";
+    case EIO: return "ошибка ввода-вывода";
+    case EISDIR: return "это каталог, а не файл";
+    case ENOENT: return "нет такого файла или каталога";
+    case ENOTDIR: return "в пути есть не каталог";
+    case EBADF: return "файл открыт только для чтения";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
+    case ENOMEM: return "не хватает памяти";
+    case EFBIG: return "файл слишком велик";
+    case ENAMETOOLONG: return "слишком длинное имя файла";
+    default: return "системная ошибка " + std::to_string(err) + " (" + std::strerror(err) + ")";
+    }
+}
+
+// "1 запись", "2 записи", "5 записей".
+std::string countOf(std::uint64_t n, const char* one, const char* few, const char* many) {
+    const std::uint64_t lastTwo = n % 100;
+    const std::uint64_t last = n % 10;
+    const char* word = many;
+    if (lastTwo < 11 || lastTwo > 14) {
+        if (last == 1) word = one;
+        else if (last >= 2 && last <= 4) word = few;
+    }
+    return std::to_string(n) + " " + word;
+}
+
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(char* p, std::uint32_t v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Today's date in the header's form: year - 1900, month, day.
+void putToday(char* p) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    p[0] = static_cast<char>(std::clamp(tm.tm_year, 0, 255));
+    p[1] = static_cast<char>(tm.tm_mon + 1);
+    p[2] = static_cast<char>(tm.tm_mday);
+}
+
+bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd, buf + done, n - done, offset + static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char* buf, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::write(fd, buf + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool supportedType(char type) {
+    return type == 'C' || type == 'N' || type == 'F' || type == 'D' || type == 'L';
+}
+
+std::string typeText(unsigned char type) {
+    if (type > 0x20 && type < 0x7F) return std::string(1, static_cast<char>(type));
+    static const char* hex = "0123456789ABCDEF";
+    return std::string("0x") + hex[type >> 4] + hex[type & 0xF];
+}
+
+// Opens the table file for reading and writing (for reading only when writing is not
+// allowed) and takes its lock. Returns the descriptor; throws DatabaseError naming the file.
+int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
+    readOnly = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        readOnly = fd >= 0;
+    }
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) throw DatabaseError("Таблица не найдена: " + path);
+        throw DatabaseError("Не удалось открыть таблицу " + path + ": " + systemError(errno));
+    }
+    if (!lockFile(fd, mode)) {
+        ::close(fd);
+        if (mode == OpenMode::Shared)
+            throw DatabaseError("Таблица " + baseName(path) + " открыта другой программой монопольно");
+        throw DatabaseError("Таблица " + baseName(path) + " занята другой программой");
+    }
+    return fd;
+}
+
+}  // namespace
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMapAtLeast = std::size_t(4) << 20;
+std::size_t mappedLength(std::size_t n) { return (n + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
+char* DbfFile::BufferAllocator::allocate(std::size_t n) {
+    if (n < kMapAtLeast) return static_cast<char*>(::operator new(n));
+    const std::size_t length = mappedLength(n);
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, length, MADV_HUGEPAGE);
+#endif
+    return static_cast<char*>(p);
+}
+
+void DbfFile::BufferAllocator::deallocate(char* p, std::size_t n) noexcept {
+    if (n < kMapAtLeast)
+        ::operator delete(p);
+    else
+        ::munmap(p, mappedLength(n));
+}
+
+DbfFile::~DbfFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string DbfFile::displayName() const { return baseName(path_); }
+
+std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode) {
+    std::unique_ptr<DbfFile> file(new DbfFile);
+    file->path_ = path;
+    file->mode_ = mode;
+    file->fd_ = openLocked(path, mode, file->readOnly_);
+    file->readAll();
+    return file;
+}
+
+void DbfFile::readAll() { adopt(readContents(fd_, path_)); }
+
+DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
+    const std::string name = baseName(path);
+    auto damaged = [&](const std::string& what) {
+        return DatabaseError("Таблица " + name + " повреждена: " + what);
+    };
+
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
+    if (!S_ISREG(st.st_mode)) throw DatabaseError("Таблица " + name + " не является файлом");
+
+    Contents c;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::size_t got = 0;
+    try {
+        // Room for appends, untouched until used.
+        c.image.reserve(size + size / 8 + 65536);
+        c.image.resize(size);
+    } catch (const std::bad_alloc&) {
+        throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
+    } catch (const std::length_error&) {
+        throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
+    }
+    if (!preadAll(fd, c.image.data(), size, 0, got))
+        throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
+    c.image.resize(got);
+
+    if (got == 0) throw damaged("файл пуст");
+    if (got < static_cast<std::size_t>(kBaseHeaderSize)) throw damaged("заголовок короче 32 байт");
+    const auto* h = reinterpret_cast<const unsigned char*>(c.image.data());
+    const std::uint32_t headerCount = le32(h + 4);
+    c.headerLength = le16(h + 8);
+    c.recordLength = le16(h + 10);
+    c.languageDriver = h[29];
+    c.codePage = &CodePage::forLanguageDriver(c.languageDriver);
+
+    if (c.headerLength < kBaseHeaderSize + 1)
+        throw damaged("длина заголовка " + std::to_string(c.headerLength) + " байт, меньше 33");
+    if (static_cast<std::size_t>(c.headerLength) > got)
+        throw damaged("файл (" + std::to_string(got) + " байт) короче своего заголовка (" +
+                      std::to_string(c.headerLength) + " байт)");
+    if (c.recordLength == 0) throw damaged("длина записи 0");
+
+    // Field descriptors up to the terminator or the end of the header, whichever comes first.
+    int recordEnd = 1;   // the deletion mark
+    for (int pos = kBaseHeaderSize; pos + kDescriptorSize <= c.headerLength && h[pos] != kHeaderEnd;
+         pos += kDescriptorSize) {
+        const unsigned char* d = h + pos;
+        std::size_t nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        while (nameLen > 0 && d[nameLen - 1] == ' ') --nameLen;
+        if (nameLen == 0) throw damaged("у поля " + std::to_string(c.fields.size() + 1) + " нет имени");
+        FieldDef f;
+        f.name = c.codePage->toUtf8({reinterpret_cast<const char*>(d), nameLen});
+        f.type = static_cast<char>(d[11]);
+        if (!supportedType(f.type))
+            throw DatabaseError("Таблица " + name + ": поле " + f.name + " имеет неподдерживаемый тип " +
+                                typeText(d[11]));
+        f.width = d[16];
+        f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
+        if (f.width == 0) throw damaged("у поля " + f.name + " нулевая длина");
+        if (f.decimals > 0 && f.decimals >= f.width)
+            throw damaged("у поля " + f.name + " длиной " + std::to_string(f.width) + " " +
+                          std::to_string(f.decimals) + " знаков после запятой");
+        if (recordEnd + f.width > c.recordLength)
+            throw damaged("поле " + f.name + " выходит за пределы записи длиной " +
+                          std::to_string(c.recordLength) + " байт");
+        f.offset = recordEnd - 1;
+        recordEnd += f.width;
+        c.fields.push_back(std::move(f));
+    }
+    if (c.fields.empty()) throw damaged("в заголовке нет ни одного поля");
+
+    // Records: the header's count, unless the file says otherwise.
+    const std::size_t headerLength = static_cast<std::size_t>(c.headerLength);
+    const std::size_t recordLength = static_cast<std::size_t>(c.recordLength);
+    const std::size_t body = got - headerLength;
+    const std::uint64_t whole = std::min<std::uint64_t>(body / recordLength, UINT32_MAX);
+    std::uint64_t n;
+    if (headerCount <= whole) {
+        n = headerCount;
+        // Whole records after the counted ones without an end mark between them: an append
+        // that wrote its record but not the new count. They are real; read them as well, up
+        // to the first slot that does not start with a deletion mark.
+        if (headerCount < whole && c.image[headerLength + headerCount * recordLength] != kEofMark) {
+            while (n < whole) {
+                const char mark = c.image[headerLength + n * recordLength];
+                if (mark != ' ' && mark != '*') break;
+                ++n;
+            }
+        }
+    } else {
+        n = whole;   // the file ends before the count: keep the whole records, drop a partial one
+    }
+    c.count = static_cast<std::uint32_t>(n);
+    const std::size_t end = headerLength + n * recordLength;
+    c.eofMark = end < got && c.image[end] == kEofMark;
+    c.headerRight = n == headerCount;
+    if (!c.headerRight) {
+        c.repairNote = "Таблица " + name + ": в заголовке " + countOf(headerCount, "запись", "записи", "записей") +
+                       ", в файле " + countOf(whole, "целая запись", "целых записи", "целых записей");
+        if (whole < headerCount && body % recordLength != 0)
+            c.repairNote += " и обрывок записи " + std::to_string(whole + 1) + " (" +
+                            std::to_string(body % recordLength) + " из " + std::to_string(recordLength) +
+                            " байт)";
+        c.repairNote += "; " + std::string(n % 10 == 1 && n % 100 != 11 ? "прочитана " : "прочитаны ") +
+                        std::to_string(n) + ".";
+    }
+    c.image.resize(end);
+    return c;
+}
+
+void DbfFile::adopt(Contents&& c) {
+    fields_ = std::move(c.fields);
+    codePage_ = c.codePage;
+    languageDriver_ = c.languageDriver;
+    headerLength_ = c.headerLength;
+    recordLength_ = c.recordLength;
+    image_ = std::move(c.image);
+    count_ = c.count;
+    eofMark_ = c.eofMark;
+    headerDirty_ = true;   // the first write puts count, date and index mark right
+    repairNote_ = std::move(c.repairNote);
+}
+
+void DbfFile::reload() {
+    struct stat onDisk {}, held {};
+    if (::stat(path_.c_str(), &onDisk) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) throw DatabaseError("Таблица не найдена: " + path_);
+        throw DatabaseError("Не удалось открыть таблицу " + path_ + ": " + systemError(errno));
+    }
+    if (::fstat(fd_, &held) == 0 && held.st_dev == onDisk.st_dev && held.st_ino == onDisk.st_ino) {
+        readAll();
+        return;
+    }
+    // Another program has put a new file in the old one's place: open that one instead,
+    // with the same lock.
+    bool readOnly = false;
+    const int fd = openLocked(path_, mode_, readOnly);
+    try {
+        Contents c = readContents(fd, path_);
+        ::close(fd_);
+        fd_ = fd;
+        readOnly_ = readOnly;
+        adopt(std::move(c));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::uint32_t DbfFile::recordCount() const { return count_; }
+
+void DbfFile::checkRecord(std::uint32_t rec) const {
+    if (rec >= count_)
+        throw DatabaseError("Таблица " + displayName() + ": нет записи номер " + std::to_string(rec + 1) +
+                            " (в таблице " + countOf(count_, "запись", "записи", "записей") + ")");
+}
+
+void DbfFile::checkLength(std::string_view bytes) const {
+    if (bytes.size() != static_cast<std::size_t>(recordLength_ - 1))
+        throw DatabaseError("Таблица " + displayName() + ": запись длиной " + std::to_string(bytes.size()) +
+                            " байт вместо " + std::to_string(recordLength_ - 1));
+}
+
+void DbfFile::checkWritable() const {
+    if (readOnly_)
+        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: нет права записи в файл");
+}
+
+bool DbfFile::isDeleted(std::uint32_t rec) const {
+    checkRecord(rec);
+    return *recordPtr(rec) == '*';
+}
+
+const char* DbfFile::record(std::uint32_t rec) const {
+    checkRecord(rec);
+    return recordPtr(rec) + 1;
+}
+
+std::vector<char> DbfFile::headerBytes(std::uint32_t count) const {
+    std::vector<char> h(image_.begin(), image_.begin() + kBaseHeaderSize);
+    putToday(h.data() + 1);
+    put32(h.data() + 4, count);
+    h[28] = 0;   // no production index: the orders are kept in memory
+    return h;
+}
+
+static DatabaseError writeError(const std::string& name, int err) {
+    return DatabaseError("Не удалось записать в таблицу " + name + ": " + systemError(err));
+}
+
+void DbfFile::writeHeaderCount() {
+    if (!headerDirty_) return;
+    const std::vector<char> h = headerBytes(count_);
+    if (!pwriteAll(fd_, h.data(), h.size(), 0)) throw writeError(displayName(), errno);
+    std::copy(h.begin(), h.end(), image_.begin());
+    if (!eofMark_) {
+        if (!pwriteAll(fd_, &kEofMark, 1, static_cast<off_t>(image_.size())))
+            throw writeError(displayName(), errno);
+        eofMark_ = true;
+    }
+    headerDirty_ = false;
+}
+
+void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
+    checkRecord(rec);
+    checkLength(bytes);
+    checkWritable();
+    writeHeaderCount();
+    const off_t at = static_cast<off_t>(recordPtr(rec) - image_.data()) + 1;
+    if (!pwriteAll(fd_, bytes.data(), bytes.size(), at)) throw writeError(displayName(), errno);
+    std::memcpy(recordPtr(rec) + 1, bytes.data(), bytes.size());
+}
+
+void DbfFile::markDeleted(std::uint32_t rec) {
+    checkRecord(rec);
+    checkWritable();
+    writeHeaderCount();
+    const char mark = '*';
+    const off_t at = static_cast<off_t>(recordPtr(rec) - image_.data());
+    if (!pwriteAll(fd_, &mark, 1, at)) throw writeError(displayName(), errno);
+    *recordPtr(rec) = mark;
+}
+
+std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
+    checkLength(bytes);
+    checkWritable();
+    if (count_ == UINT32_MAX) throw DatabaseError("Таблица " + displayName() + ": больше записей не поместится");
+    const std::size_t need = image_.size() + static_cast<std::size_t>(recordLength_);
+    if (image_.capacity() < need) image_.reserve(std::max(need, image_.capacity() + image_.capacity() / 2));
+
+    // The record and a new end mark in one write, at the end of the counted records (over a
+    // partial record, if the file had one); then the count. An interruption between the two
+    // leaves a whole record past the count, which the next reading finds.
+    std::string block;
+    block.reserve(bytes.size() + 2);
+    block.push_back(' ');
+    block.append(bytes);
+    block.push_back(kEofMark);
+    const off_t at = static_cast<off_t>(image_.size());
+    // On failure the end mark goes back in front of whatever part of the record was written;
+    // if even that fails, the next write puts it there.
+    auto fail = [&](int err) {
+        if (!pwriteAll(fd_, &kEofMark, 1, at)) {
+            eofMark_ = false;
+            headerDirty_ = true;
+        }
+        return writeError(displayName(), err);
+    };
+    if (!pwriteAll(fd_, block.data(), block.size(), at)) throw fail(errno);
+    const std::vector<char> h = headerBytes(count_ + 1);
+    if (!pwriteAll(fd_, h.data(), h.size(), 0)) throw fail(errno);
+    image_.insert(image_.end(), block.data(), block.data() + recordLength_);
+    std::copy(h.begin(), h.end(), image_.begin());
+    headerDirty_ = false;
+    eofMark_ = true;
+    return count_++;
+}
+
+void DbfFile::pack() {
+    std::vector<std::uint32_t> keep;
+    keep.reserve(count_);
+    for (std::uint32_t rec = 0; rec < count_; ++rec)
+        if (*recordPtr(rec) != '*') keep.push_back(rec);
+    replaceFile(keep);
+}
+
+void DbfFile::empty() { replaceFile({}); }
+
+void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
+    checkWritable();
+    const std::string name = displayName();
+    const std::size_t recordLength = static_cast<std::size_t>(recordLength_);
+    const std::vector<char> h = headerBytes(static_cast<std::uint32_t>(keep.size()));
+
+    // The kept records as runs of neighbours in the file.
+    struct Run {
+        std::size_t from;
+        std::size_t bytes;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < keep.size();) {
+        std::size_t j = i + 1;
+        while (j < keep.size() && keep[j] == keep[j - 1] + 1) ++j;
+        runs.push_back({static_cast<std::size_t>(recordPtr(keep[i]) - image_.data()), (j - i) * recordLength});
+        i = j;
+    }
+
+    // The new file beside the old one (same directory, so the rename is one step on one file
+    // system). A symbolic link stays a link: the file it points to is replaced.
+    std::string target = path_;
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw DatabaseError("Не удалось создать новый файл таблицы " + name + ": " + systemError(errno));
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return writeError(name, err);
+    };
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        (void)::fchmod(fd, st.st_mode & 07777);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only the owner's group can be kept by an ordinary user; the file stays ours.
+        }
+    }
+    // The new file is locked before it takes the old one's name, so nobody can slip in
+    // between: it is the file this store holds from now on, with the same lock.
+    if (!lockFile(fd, mode_)) throw fail(EWOULDBLOCK);
+
+    // The header (new count, today's date, no index mark), the kept records and the end
+    // mark, in large writes: long runs straight from memory, short ones gathered first.
+    constexpr std::size_t kChunk = std::size_t(8) << 20;
+    std::vector<char> stage;
+    try {
+        stage.reserve(std::min(kChunk, static_cast<std::size_t>(headerLength_) + keep.size() * recordLength + 1));
+    } catch (const std::bad_alloc&) {
+        throw fail(ENOMEM);
+    }
+    stage.insert(stage.end(), image_.begin(), image_.begin() + headerLength_);
+    std::copy(h.begin(), h.end(), stage.begin());
+    auto flush = [&]() {
+        const bool ok = writeAll(fd, stage.data(), stage.size());
+        stage.clear();
+        return ok;
+    };
+    for (const Run& run : runs) {
+        const char* from = image_.data() + run.from;
+        if (run.bytes >= kChunk) {
+            if (!flush() || !writeAll(fd, from, run.bytes)) throw fail(errno);
+        } else {
+            if (stage.size() + run.bytes > stage.capacity() && !flush()) throw fail(errno);
+            stage.insert(stage.end(), from, from + run.bytes);
+        }
+    }
+    if (stage.size() == stage.capacity() && !flush()) throw fail(errno);
+    stage.push_back(kEofMark);
+    if (!flush()) throw fail(errno);
+    if (::fsync(fd) != 0) throw fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+
+    ::close(fd_);   // drops the old file's lock
+    fd_ = fd;
+    // The records in memory close up the same way; runs only move towards the front.
+    std::size_t to = static_cast<std::size_t>(headerLength_);
+    for (const Run& run : runs) {
+        if (to != run.from) std::memmove(image_.data() + to, image_.data() + run.from, run.bytes);
+        to += run.bytes;
+    }
+    image_.resize(to);
+    std::copy(h.begin(), h.end(), image_.begin());
+    if (image_.capacity() > 4 * image_.size() + 65536) image_.shrink_to_fit();
+    count_ = static_cast<std::uint32_t>(keep.size());
+    headerDirty_ = false;
+    eofMark_ = true;
+}
+
+void DbfFile::create(const std::string& path, std::vector<FieldDef> fields, CodePageId codePageId) {
+    const CodePage& cp = CodePage::get(codePageId);
+    const std::string name = baseName(path);
+    auto refuse = [&](const std::string& what) { return DatabaseError("Таблица " + name + ": " + what); };
+    if (fields.empty()) throw refuse("нет ни одного поля");
+    const std::size_t maxFields = (0xFFFF - kBaseHeaderSize - 1) / kDescriptorSize;
+    if (fields.size() > maxFields) throw refuse("больше " + std::to_string(maxFields) + " полей");
+
+    std::vector<std::string> storedNames;
+    std::vector<std::string> upperNames;
+    int offset = 0;
+    for (FieldDef& f : fields) {
+        if (f.name.empty()) throw refuse("у поля нет имени");
+        if (!cp.canEncode(f.name))
+            throw refuse("имя поля " + f.name + " нельзя записать в кодировке " + cp.name());
+        std::string stored = cp.fromUtf8(f.name);
+        if (stored.size() > kNameBytes)
+            throw refuse("имя поля " + f.name + " длиннее " + std::to_string(kNameBytes) + " знаков");
+        if (stored.find_first_of(std::string_view("\0 ", 2)) != std::string::npos)
+            throw refuse("недопустимое имя поля " + f.name);
+        const std::string upperName = upperUtf8(f.name);
+        if (std::find(upperNames.begin(), upperNames.end(), upperName) != upperNames.end())
+            throw refuse("поле " + f.name + " встречается дважды");
+        if (!supportedType(f.type))
+            throw refuse("поле " + f.name + " имеет неподдерживаемый тип " +
+                         typeText(static_cast<unsigned char>(f.type)));
+        switch (f.type) {
+        case 'D': f.width = 8; f.decimals = 0; break;
+        case 'L': f.width = 1; f.decimals = 0; break;
+        case 'C':
+            if (f.width < 1 || f.width > 254)
+                throw refuse("у поля " + f.name + " недопустимая длина " + std::to_string(f.width));
+            f.decimals = 0;
+            break;
+        default:   // N, F
+            if (f.width < 1 || f.width > 20)
+                throw refuse("у поля " + f.name + " недопустимая длина " + std::to_string(f.width));
+            if (f.decimals < 0 || f.decimals > 15 || (f.decimals > 0 && f.decimals >= f.width))
+                throw refuse("у поля " + f.name + " недопустимое число знаков после запятой " +
+                             std::to_string(f.decimals));
+        }
+        f.offset = offset;
+        offset += f.width;
+        storedNames.push_back(std::move(stored));
+        upperNames.push_back(upperName);
+    }
+    const int recordLength = offset + 1;
+    if (recordLength > 0xFFFF) throw refuse("запись длиннее 65535 байт");
+    const int headerLength = kBaseHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+
+    std::vector<char> bytes(static_cast<std::size_t>(headerLength) + 1, 0);
+    bytes[0] = 0x03;   // dBase III+ table without memo file
+    putToday(bytes.data() + 1);
+    put32(bytes.data() + 4, 0);
+    put16(bytes.data() + 8, static_cast<std::uint32_t>(headerLength));
+    put16(bytes.data() + 10, static_cast<std::uint32_t>(recordLength));
+    bytes[29] = static_cast<char>(cp.languageDriver());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        char* d = bytes.data() + kBaseHeaderSize + kDescriptorSize * i;
+        std::memcpy(d, storedNames[i].data(), storedNames[i].size());
+        d[11] = fields[i].type;
+        put32(d + 12, static_cast<std::uint32_t>(fields[i].offset + 1));   // displacement in the record
+        d[16] = static_cast<char>(fields[i].width);
+        d[17] = static_cast<char>(fields[i].decimals);
+    }
+    bytes[headerLength - 1] = static_cast<char>(kHeaderEnd);
+    bytes[headerLength] = kEofMark;
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) throw DatabaseError("Таблица " + path + " уже существует");
+        throw DatabaseError("Не удалось создать таблицу " + path + ": " + systemError(errno));
+    }
+    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw DatabaseError("Не удалось создать таблицу " + path + ": " + systemError(err));
+    }
+    ::close(fd);
+}

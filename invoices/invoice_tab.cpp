@@ -1,0 +1,348 @@
+// The tab "Фактуры": the header panel of the current invoice, its navigator, the line grid and its navigator.
+#include "invoices/invoice_tab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "invoices/invoice_actions.h"
+#include "invoices/main_window.h"
+#include "invoices/payment_window.h"
+#include "invoices/payments.h"
+#include "reference/client_chooser.h"
+#include "reference/goods_chooser.h"
+#include "widgets/colours.h"
+#include "widgets/date_edit.h"
+#include "widgets/db_edit.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/db_text.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/guard.h"
+#include "widgets/message_box.h"
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+
+// The document buttons stay inactive until the documents can be printed.
+const char* const kNoPrintingYet = "Печать документов пока недоступна";
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->setGeometry(x, y, 68, 17);
+    return label;
+}
+
+// A small icon button beside a captioned button; `hint` is its tool tip (may be empty) and
+// `name` what assistive technology calls it.
+QToolButton* makeIconButton(QWidget* parent, const char* objectName, Picture picture, const QString& hint,
+                            const QString& name, int x, int y) {
+    auto* button = named(new QToolButton(parent), objectName);
+    button->setIcon(pictureIcon(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(x, y, 23, 23);
+    if (!hint.isEmpty()) button->setToolTip(hint);
+    button->setAccessibleName(name);
+    return button;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int width) {
+    auto* button = named(new QPushButton(caption, parent), name);
+    button->setGeometry(x, y, width, 23);
+    return button;
+}
+
+void setBold(QWidget* widget) {
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+}  // namespace
+
+// --- KeyPressSignal
+
+KeyPressSignal::KeyPressSignal(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+
+bool KeyPressSignal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) emit keyPressed(static_cast<QKeyEvent*>(event)->key());
+    return QObject::eventFilter(watched, event);
+}
+
+// --- the tab
+
+InvoiceTab::InvoiceTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
+    buildHeader();
+    buildLines();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel2, 1);
+    connectHandlers();
+}
+
+void InvoiceTab::buildHeader() {
+    Panel1 = named(new QWidget(this), "Panel1");
+    Panel1->setFixedHeight(kHeaderHeight);
+    TDataSource* header = &dm_.DataSource6;
+
+    // Top strip: delete, the key, the total, the paid sum and the payment commands.
+    SpeedButton21 = makeIconButton(Panel1, "SpeedButton21", Picture::WasteBin, QStringLiteral("Удалить фактуру"),
+                                   QStringLiteral("Удалить фактуру"), 2, 2);
+
+    DBText1 = named(new DBText(Panel1), "DBText1");
+    DBText1->setDataSource(header);
+    DBText1->setDataField(QStringLiteral("ЗАКАЗ"));
+    DBText1->setBackgroundColour(QColor(Qt::yellow));
+    DBText1->setGeometry(30, 7, 65, 17);
+
+    DBText3 = named(new DBText(Panel1), "DBText3");
+    DBText3->setDataSource(header);
+    DBText3->setDataField(QStringLiteral("СУМ_С_НДС"));
+    DBText3->setHint(QStringLiteral("Сумма фактуры"));
+    setTextColour(DBText3, QColor(Qt::blue));
+    setBold(DBText3);
+    DBText3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBText3->setGeometry(368, 7, 120, 17);
+
+    DBText2 = named(new DBText(Panel1), "DBText2");
+    DBText2->setDataSource(header);
+    DBText2->setDataField(QStringLiteral("ОПЛАТА_С"));
+    DBText2->setHint(QStringLiteral("Оплаченная сумма"));
+    setTextColour(DBText2, QColor(Qt::black));
+    setBold(DBText2);
+    DBText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBText2->setBackgroundColour(QApplication::palette(DBText2).color(QPalette::Button));
+    DBText2->setGeometry(495, 7, 95, 17);
+
+    PopupMenu4 = named(new QMenu(this), "PopupMenu4");
+    N8 = named(PopupMenu4->addAction(QStringLiteral("Оплачено все")), "N8");
+    N9 = named(PopupMenu4->addAction(QStringLiteral("Оплачено часть")), "N9");
+    RxSpeedButton6 = named(new DropDownButton(Panel1), "RxSpeedButton6");
+    RxSpeedButton6->setDropDownMenu(PopupMenu4);
+    RxSpeedButton6->setDefaultAction(N8);
+    RxSpeedButton6->setAccessibleName(QStringLiteral("Оплата"));
+    RxSpeedButton6->setGeometry(595, 5, 21, 17);
+
+    // Row 1: number, search by number, hidden key; date of the invoice; invoice document; new invoice.
+    constexpr int row1 = 30, row2 = 55, row3 = 80;
+    Label13 = makeLabel(Panel1, "Label13", QStringLiteral("№"), 4, row1 + 3);
+    DBEdit11 = named(new DBEdit(Panel1), "DBEdit11");
+    DBEdit11->setDataSource(header);
+    DBEdit11->setDataField(QStringLiteral("НОМЕР_Ф"));
+    setTextColour(DBEdit11, QColor(Qt::red));
+    setBold(DBEdit11);
+    DBEdit11->setGeometry(48, row1, 62, 22);
+    setLabelFor(Label13, DBEdit11);
+
+    Edit2 = named(new QLineEdit(QStringLiteral("0"), Panel1), "Edit2");
+    const QString searchHint = QStringLiteral("Поиск по номеру фактуры (введите номер фактуры и нажмите enter)");
+    Edit2->setToolTip(searchHint);
+    setControlName(Edit2, searchHint);
+    Edit2->setGeometry(114, row1, 50, 22);
+
+    DBEdit7 = named(new DBEdit(Panel1), "DBEdit7");
+    DBEdit7->setDataSource(header);
+    DBEdit7->setDataField(QStringLiteral("ЗАКАЗ"));
+    DBEdit7->setReadOnly(true);
+    DBEdit7->setAccessibleName(QStringLiteral("Код фактуры"));
+    DBEdit7->setGeometry(168, row1, 40, 22);
+    DBEdit7->hide();
+
+    Label14 = makeLabel(Panel1, "Label14", QStringLiteral("Дата разм."), 222, row1 + 3);
+    DBDateEdit1 = named(new DBDateEdit(Panel1), "DBDateEdit1");
+    DBDateEdit1->setDataSource(header);
+    DBDateEdit1->setDataField(QStringLiteral("ДАТА_РАЗ"));
+    DBDateEdit1->setGeometry(290, row1, 96, 22);
+    setLabelFor(Label14, DBDateEdit1);
+
+    SpeedButton10 = makeIconButton(Panel1, "SpeedButton10", Picture::Invoice, QString::fromUtf8(kNoPrintingYet),
+                                   QStringLiteral("Счет-фактура"), 390, row1 - 1);
+    Button7 = makeButton(Panel1, "Button7", QStringLiteral("Счет-фактура"), 413, row1 - 1, 100);
+    SpeedButton13 = makeIconButton(Panel1, "SpeedButton13", Picture::NewPage, QStringLiteral("< Новый заказ >"),
+                                   QStringLiteral("< Новый заказ >"), 517, row1 - 1);
+    Button9 = makeButton(Panel1, "Button9", QStringLiteral("Новая фактура"), 540, row1 - 1, 86);
+
+    // Row 2: client with its menu; date of payment; waybill; total.
+    Label15 = makeLabel(Panel1, "Label15", QStringLiteral("Клиент"), 4, row2 + 3);
+    DBEdit8 = named(new DBEdit(Panel1), "DBEdit8");
+    DBEdit8->setDataSource(header);
+    DBEdit8->setDataField(QStringLiteral("КЛИЕНТ"));
+    DBEdit8->setReadOnly(true);
+    setTextColour(DBEdit8, QColor(Qt::blue));
+    DBEdit8->setGeometry(48, row2, 150, 22);
+    setLabelFor(Label15, DBEdit8);
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    N1 = named(PopupMenu1->addAction(QStringLiteral("Выбрать")), "N1");
+    N2 = named(PopupMenu1->addAction(QStringLiteral("Найти")), "N2");
+    RxSpeedButton2 = named(new DropDownButton(Panel1), "RxSpeedButton2");
+    RxSpeedButton2->setDropDownMenu(PopupMenu1);
+    RxSpeedButton2->setDefaultAction(N1);
+    RxSpeedButton2->setAccessibleName(QStringLiteral("Клиент фактуры"));
+    RxSpeedButton2->setGeometry(200, row2, 17, 22);
+
+    Label16 = makeLabel(Panel1, "Label16", QStringLiteral("Дата оплаты"), 222, row2 + 3);
+    DBDateEdit2 = named(new DBDateEdit(Panel1), "DBDateEdit2");
+    DBDateEdit2->setDataSource(header);
+    DBDateEdit2->setDataField(QStringLiteral("ДАТА_ОПЛ"));
+    DBDateEdit2->setGeometry(290, row2, 96, 22);
+    setLabelFor(Label16, DBDateEdit2);
+
+    SpeedButton9 = makeIconButton(Panel1, "SpeedButton9", Picture::Waybill, QString::fromUtf8(kNoPrintingYet),
+                                  QStringLiteral("Накладная"), 390, row2 - 1);
+    Button6 = makeButton(Panel1, "Button6", QStringLiteral("Накладная"), 413, row2 - 1, 100);
+    SpeedButton1 = makeIconButton(Panel1, "SpeedButton1", Picture::Sum, QString(), QStringLiteral("Сумма"), 517,
+                                  row2 - 1);
+    Button11 = makeButton(Panel1, "Button11", QStringLiteral("Сумма"), 540, row2 - 1, 86);
+
+    // Row 3: remark; date of the cash receipt order; cash receipt order; lines.
+    Label17 = makeLabel(Panel1, "Label17", QStringLiteral("Допол."), 4, row3 + 3);
+    DBEdit14 = named(new DBEdit(Panel1), "DBEdit14");
+    DBEdit14->setDataSource(header);
+    DBEdit14->setDataField(QStringLiteral("ДОПОЛНЕНИЕ"));
+    DBEdit14->setGeometry(48, row3, 169, 22);
+    setLabelFor(Label17, DBEdit14);
+
+    Label18 = makeLabel(Panel1, "Label18", QStringLiteral("Ордер"), 222, row3 + 3);
+    DateEdit1 = named(new DateEdit(Panel1), "DateEdit1");
+    DateEdit1->setText(QStringLiteral("24.01.2000"));
+    DateEdit1->setGeometry(290, row3, 96, 22);
+    setLabelFor(Label18, DateEdit1);
+
+    SpeedButton6 = makeIconButton(Panel1, "SpeedButton6", Picture::CashOrder, QString::fromUtf8(kNoPrintingYet),
+                                  QStringLiteral("Кассовый ордер"), 390, row3 - 1);
+    Button5 = makeButton(Panel1, "Button5", QStringLiteral("Кассовый ордер"), 413, row3 - 1, 100);
+    SpeedButton7 = makeIconButton(Panel1, "SpeedButton7", Picture::NewGood, QStringLiteral("< Новый товар >"),
+                                  QStringLiteral("< Новый товар >"), 517, row3 - 1);
+    Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
+    Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
+
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(Button7),
+                       static_cast<QWidget*>(SpeedButton9), static_cast<QWidget*>(Button6),
+                       static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(Button5)}) {
+        w->setEnabled(false);
+        w->setToolTip(QString::fromUtf8(kNoPrintingYet));
+    }
+
+    DBNavigator7 = named(new DBNavigator(Panel1), "DBNavigator7");
+    DBNavigator7->setDataSource(header);
+    DBNavigator7->setVisibleButtons(DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
+                                    DBNavigator::Last | DBNavigator::Post);
+    DBNavigator7->setAccessibleName(QStringLiteral("Фактуры"));
+    DBNavigator7->setGeometry(2, 104, 5 * 25, 22);
+}
+
+void InvoiceTab::buildLines() {
+    Panel2 = named(new QWidget(this), "Panel2");
+    DBGrid5 = named(new DBGrid(Panel2), "DBGrid5");
+    DBGrid5->setOptions(DBGrid::Editing | DBGrid::Indicator | DBGrid::ColumnResize | DBGrid::Tabs |
+                        DBGrid::AlwaysShowSelection | DBGrid::ConfirmDelete | DBGrid::CancelOnExit |
+                        DBGrid::Titles);
+    DBGrid5->addColumn(QStringLiteral("ТОВАР"), QStringLiteral("№"), 25);
+    DBGrid5->addColumn(QStringLiteral("ОПИСАНИЕ"), QStringLiteral("Описание"), 240)
+        .setBackground(QColor(Qt::white))
+        .setFontColour(QColor(Qt::black));
+    DBGrid5->addColumn(QStringLiteral("СТРАНА"), QStringLiteral("Страна"), 50);
+    DBGrid5->addColumn(QStringLiteral("ГТД"), QString(), 50);
+    DBGrid5->addColumn(QStringLiteral("ЕД_ИЗМ"), QStringLiteral("Ед. изм."), 50);
+    DBGrid5->addColumn(QStringLiteral("КОЛ_ВО"), QStringLiteral("Кол-во"), 50)
+        .setBackground(QColor(Qt::yellow))
+        .setFontColour(QColor(Qt::blue))
+        .setBold(true);
+    DBGrid5->addColumn(QStringLiteral("ЦЕНА_Р"), QStringLiteral("Цена с НДС"), 70);
+    DBGrid5->addColumn(QStringLiteral("НДС"), QStringLiteral("НДС %"), 40);
+    DBGrid5->addColumn(QStringLiteral("СУММА"), QStringLiteral("Сумма"), 70).setReadOnly(true);
+    DBGrid5->setAccessibleName(QStringLiteral("Строки фактуры"));
+    DBGrid5->setDataSource(&dm_.DataSource7);
+
+    DBNavigator6 = named(new DBNavigator(Panel2), "DBNavigator6");
+    DBNavigator6->setDataSource(&dm_.DataSource7);
+    DBNavigator6->setVisibleButtons(DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
+                                    DBNavigator::Last | DBNavigator::Delete | DBNavigator::Post);
+    DBNavigator6->setAccessibleName(QStringLiteral("Строки фактуры: навигатор"));
+    DBNavigator6->setFixedSize(6 * 25, 22);
+
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(DBGrid5, 1);
+    layout->addWidget(DBNavigator6, 0, Qt::AlignLeft);
+}
+
+void InvoiceTab::connectHandlers() {
+    connectGuarded(SpeedButton21, &QToolButton::clicked, this, [this] { SpeedButton21Click(); });
+    connectGuarded(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+    connectGuarded(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
+    connectGuarded(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
+    auto* keys = new KeyPressSignal(Edit2);
+    connectGuarded(keys, &KeyPressSignal::keyPressed, this, [this](int key) { Edit2KeyPress(key); });
+    connectGuarded(DBEdit7, &QLineEdit::textChanged, this, [this](const QString& text) { DBEdit7Change(text); });
+    connectGuarded(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    connectGuarded(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connectGuarded(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connectGuarded(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connectGuarded(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+    connectGuarded(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connectGuarded(N9, &QAction::triggered, this, [this] { N9Click(); });
+}
+
+// --- handlers
+
+void InvoiceTab::SpeedButton21Click() { deleteInvoice(dm_, appMessages()); }
+
+void InvoiceTab::Button9Click() { newInvoice(form_); }
+void InvoiceTab::SpeedButton13Click() { Button9->click(); }
+
+void InvoiceTab::N1Click() {
+    if (Form11) Form11->show();
+}
+
+void InvoiceTab::N2Click() { findClientOfInvoice(form_); }
+
+void InvoiceTab::Edit2KeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) searchByNumber(dm_, Edit2->text(), appMessages());
+}
+
+void InvoiceTab::DBEdit7Change(const QString& text) { invoiceChanged(form_, text); }
+
+void InvoiceTab::SpeedButton10Click() { Button7->click(); }
+void InvoiceTab::SpeedButton9Click() { Button6->click(); }
+void InvoiceTab::SpeedButton6Click() { Button5->click(); }
+
+void InvoiceTab::Button11Click() { totalAction(dm_); }
+void InvoiceTab::SpeedButton1Click() { Button11->click(); }
+
+void InvoiceTab::Button8Click() {
+    addLine(dm_);
+    if (Form10) Form10->show();
+}
+
+void InvoiceTab::SpeedButton7Click() { Button8->click(); }
+void InvoiceTab::Button16Click() { addLine(dm_); }
+
+void InvoiceTab::N8Click() { payInFull(dm_, appMessages()); }
+
+void InvoiceTab::N9Click() {
+    if (Form4) Form4->exec();
+}

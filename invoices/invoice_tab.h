@@ -1,0 +1,123 @@
+// The tab "Фактуры": the header panel of the current invoice, its navigator, the line grid and its navigator.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBNavigator;
+class DBText;
+class DateEdit;
+class DropDownButton;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TDM;
+class TForm1;
+
+// Tells of every key pressed in the widget it watches, before the widget handles it; the key
+// is still typed as usual.
+class KeyPressSignal : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyPressSignal(QWidget* watched);
+
+signals:
+    void keyPressed(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class InvoiceTab : public QWidget {
+    Q_OBJECT
+public:
+    // Height of the header panel.
+    static constexpr int kHeaderHeight = 128;
+
+    InvoiceTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+
+    // --- header panel
+    QWidget* Panel1;                 // the header panel
+    QToolButton* SpeedButton21;      // "Удалить фактуру"
+    DBText* DBText1;                 // ЗАКАЗ
+    DBText* DBText3;                 // СУМ_С_НДС
+    DBText* DBText2;                 // ОПЛАТА_С
+    DropDownButton* RxSpeedButton6;  // payments
+    QMenu* PopupMenu4;
+    QAction* N8;                     // "Оплачено все"
+    QAction* N9;                     // "Оплачено часть"
+
+    QLabel* Label13;                 // "№"
+    DBEdit* DBEdit11;                // НОМЕР_Ф
+    QLineEdit* Edit2;                // search by number
+    DBEdit* DBEdit7;                 // ЗАКАЗ, never visible: its changes drive DBEdit7Change
+    QLabel* Label14;                 // "Дата разм."
+    DBDateEdit* DBDateEdit1;         // ДАТА_РАЗ
+    QToolButton* SpeedButton10;
+    QPushButton* Button7;            // "Счет-фактура"
+    QToolButton* SpeedButton13;
+    QPushButton* Button9;            // "Новая фактура"
+
+    QLabel* Label15;                 // "Клиент"
+    DBEdit* DBEdit8;                 // КЛИЕНТ
+    DropDownButton* RxSpeedButton2;  // the client of the invoice
+    QMenu* PopupMenu1;
+    QAction* N1;                     // "Выбрать"
+    QAction* N2;                     // "Найти"
+    QLabel* Label16;                 // "Дата оплаты"
+    DBDateEdit* DBDateEdit2;         // ДАТА_ОПЛ
+    QToolButton* SpeedButton9;
+    QPushButton* Button6;            // "Накладная"
+    QToolButton* SpeedButton1;
+    QPushButton* Button11;           // "Сумма"
+
+    QLabel* Label17;                 // "Допол."
+    DBEdit* DBEdit14;                // ДОПОЛНЕНИЕ
+    QLabel* Label18;                 // "Ордер"
+    DateEdit* DateEdit1;             // the date of the cash receipt order
+    QToolButton* SpeedButton6;
+    QPushButton* Button5;            // "Кассовый ордер"
+    QToolButton* SpeedButton7;
+    QPushButton* Button8;            // "+ Товар"
+    QPushButton* Button16;           // "+ Стр."
+
+    DBNavigator* DBNavigator7;       // the invoices
+
+    // --- line area
+    QWidget* Panel2;
+    DBGrid* DBGrid5;                 // the lines of the current invoice
+    DBNavigator* DBNavigator6;       // the lines
+
+    // --- handlers
+    void SpeedButton21Click();
+    void Button9Click();
+    void SpeedButton13Click();
+    void N1Click();
+    void N2Click();
+    void Edit2KeyPress(int key);
+    void DBEdit7Change(const QString& text);
+    void SpeedButton10Click();
+    void SpeedButton9Click();
+    void SpeedButton6Click();
+    void Button11Click();
+    void SpeedButton1Click();
+    void Button8Click();
+    void SpeedButton7Click();
+    void Button16Click();
+    void N8Click();
+    void N9Click();
+
+private:
+    void buildHeader();
+    void buildLines();
+    void connectHandlers();
+
+    TDM& dm_;
+    TForm1& form_;
+};

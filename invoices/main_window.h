@@ -1,0 +1,102 @@
+// The main window TForm1: four tabs (menu, invoices, goods, clients) and the start-up of the tables.
+#pragma once
+
+#include <QDateTime>
+#include <QIcon>
+#include <QMainWindow>
+#include <string>
+
+#include "data/text_format.h"
+
+class ClientsTab;
+class GoodsTab;
+class InvoiceTab;
+class MenuTab;
+class QCloseEvent;
+class QShowEvent;
+class QTabWidget;
+class TDM;
+
+// The program's title, version and release date, shown in the main window's caption.
+inline constexpr const char* kProgramTitle = "Счета-фактуры";
+inline constexpr const char* kProgramVersion = "1.0";
+inline constexpr const char* kProgramReleaseDate = "18.12.2026";
+// "Счета-фактуры 1.0 от 18.12.2026"
+QString mainWindowCaption();
+
+// The small pictures of the icon buttons on the main window's tabs, drawn by the program.
+enum class Picture {
+    WasteBin,    // delete, clear a table
+    NewPage,     // a page with a red plus: new invoice, new record
+    Invoice,     // the invoice document
+    Waybill,     // the waybill document
+    CashOrder,   // the cash receipt order
+    Sum,         // recompute the total
+    NewGood,     // a box with a red plus: a new line with a good
+    Fonts,       // report fonts
+    Page,        // a page: a card, a file
+    Magnifier,   // sales analysis
+    Calculator,  // recompute prices
+    ArrowLeft,
+    ArrowRight,
+    Diskette,    // save
+};
+QIcon pictureIcon(Picture picture);
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Outer size of the window, frame included.
+    static constexpr int kOuterWidth = 643;
+    static constexpr int kOuterHeight = 447;
+
+    // Builds the window and runs its creation handler over the tables in `databaseDirectory`
+    // (with its trailing separator).
+    TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TDM& dm() const { return dm_; }
+    // The directory of the tables, with its trailing separator; set by the creation handler.
+    const std::string& databaseDirectory() const { return databaseDirectory_; }
+    // The date and time taken once at start-up; new invoices are dated with its day. Null
+    // when the creation handler stopped before it was taken.
+    const QDateTime& startTime() const { return startTime_; }
+    Date startDate() const;
+
+    // --- components
+    QTabWidget* PageControl1;
+    MenuTab* menuTab() const { return menuTab_; }
+    InvoiceTab* invoiceTab() const { return invoiceTab_; }
+    GoodsTab* goodsTab() const { return goodsTab_; }
+    ClientsTab* clientsTab() const { return clientsTab_; }
+
+    // --- handlers
+    // Points every table at the database directory and opens the master tables; the first
+    // failing step is shown and ends it.
+    void FormCreate();
+    void FormClose();
+
+signals:
+    // The window was closed: the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitOuterSize();
+
+    TDM& dm_;
+    std::string programDirectory_;   // what the program start was given
+    std::string databaseDirectory_;
+    QDateTime startTime_;
+    MenuTab* menuTab_;
+    InvoiceTab* invoiceTab_;
+    GoodsTab* goodsTab_;
+    ClientsTab* clientsTab_;
+    bool placed_ = false;
+};
+
+// The main window of the program; set while it exists.
+extern TForm1* Form1;

@@ -1,0 +1,91 @@
+// The tab "Меню": clearing of tables, report fonts, the maker's web address, the picture, "Выход" and the firm's requisites.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+class DBEdit;
+class QGroupBox;
+class QPushButton;
+class QToolButton;
+class TDM;
+class TForm1;
+
+// A text label that can be clicked (or, with the focus, pressed with Enter or Space).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class MenuTab : public QWidget {
+    Q_OBJECT
+public:
+    MenuTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+
+    // The maker's web address: the setting "program/webAddress", or the default.
+    static QString webAddress();
+    static constexpr const char* kDefaultWebAddress = "https://www.example.com";
+
+    // --- clearing and packing of tables (their actions are not wired yet: inactive)
+    QGroupBox* GroupBox2;
+    QToolButton* SpeedButton2;
+    QPushButton* Button10;    // "Очистить табл. фактуры"
+    QPushButton* Button18;    // "Упаковать"
+    QToolButton* SpeedButton5;
+    QPushButton* Button4;     // "Очистить табл. клиенты"
+    QPushButton* Button19;
+    QToolButton* SpeedButton12;
+    QPushButton* Button13;    // "Очистить табл. реквизиты"
+    QPushButton* Button20;
+    QToolButton* SpeedButton18;
+    QPushButton* Button15;    // "Очистить табл. товары"
+    QPushButton* Button21;
+
+    // --- report fonts (inactive until the font settings window exists)
+    QToolButton* SpeedButton20;
+    QPushButton* Button17;    // "Настройка шрифтов"
+
+    ClickableLabel* Label1;   // the maker's web address
+    QLabel* Image1;           // the program's picture, 267 x 69
+    QPushButton* Button3;     // "Выход"
+
+    // --- the firm's requisites (Table12)
+    QGroupBox* GroupBox1;
+    QLabel* Label2;   DBEdit* DBEdit1;    // ПОСТАВЩИК
+    QLabel* Label3;   DBEdit* DBEdit2;    // АДРЕС
+    QLabel* Label4;   DBEdit* DBEdit3;    // ТЕЛ
+    QLabel* Label5;   DBEdit* DBEdit4;    // РС
+    QLabel* Label6;   DBEdit* DBEdit5;    // КС
+    QLabel* Label7;   DBEdit* DBEdit6;    // БАНК
+    QLabel* Label8;   DBEdit* DBEdit9;    // БИК
+    QLabel* Label9;   DBEdit* DBEdit10;   // ИНН
+    QLabel* Label10;  DBEdit* DBEdit12;   // РУКОВОДИТ
+    QLabel* Label11;  DBEdit* DBEdit13;   // БУХГАЛТЕР
+    QLabel* Label12;  DBEdit* DBEdit15;   // КАССИР
+    QToolButton* SpeedButton3;
+    QPushButton* Button12;    // "Новые"
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton11;
+    QToolButton* SpeedButton4;
+    QPushButton* Button1;     // "Сохранить"
+
+    // --- handlers
+    void Button3Click();
+    void Label1Click();
+    void SpeedButton20Click();
+
+private:
+    QGroupBox* buildClearing();
+    QGroupBox* buildRequisites();
+
+    TDM& dm_;
+    TForm1& form_;
+};

@@ -1,0 +1,52 @@
+// The program start: the data module, the main window and the hidden secondary windows, in their order.
+#include "invoices/program.h"
+
+#include <QGuiApplication>
+
+#include "data/data_module.h"
+#include "invoices/invoice_tab.h"
+#include "invoices/main_window.h"
+#include "invoices/payment_window.h"
+#include "reference/client_chooser.h"
+#include "reference/goods_chooser.h"
+#include "widgets/db_edit.h"
+#include "widgets/db_grid.h"
+
+Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+
+    dm_ = std::make_unique<TDM>(tableMessages);
+    DM = dm_.get();
+
+    // The main window is created first of all windows; its creation handler opens the tables.
+    form1_ = std::make_unique<TForm1>(*dm_, databaseDirectory);
+    Form1 = form1_.get();
+
+    // The secondary windows, created hidden and reused for the whole run.
+    form11_ = std::make_unique<TForm11>(*dm_, form1_.get());
+    Form11 = form11_.get();
+    // Still to come here, in this order: the invoice template QRMDForm, the cash receipt order
+    // template QRListForm, the waybill template QRMDForm1, the client card Form13 and the sales
+    // window Form2.
+    form10_ = std::make_unique<TForm10>(*dm_, form1_.get());
+    form10_->setLineGrid(form1_->invoiceTab()->DBGrid5);
+    Form10 = form10_.get();
+    // Still to come here: the report font settings window Form3.
+    form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
+    Form4 = form4_.get();
+}
+
+Program::~Program() {
+    // The windows go before the data module whose data sources they are bound to; a window
+    // that has the main window as its parent goes before it.
+    Form4 = nullptr;
+    form4_.reset();
+    Form10 = nullptr;
+    form10_.reset();
+    Form11 = nullptr;
+    form11_.reset();
+    Form1 = nullptr;
+    form1_.reset();
+    DM = nullptr;
+    dm_.reset();
+}

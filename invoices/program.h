@@ -1,0 +1,42 @@
+// The program start: the data module, the main window and the hidden secondary windows, in their order.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Messages;
+class TDM;
+class TForm1;
+class TForm10;
+class TForm11;
+class TForm4;
+
+// Starts the whole program over the tables in `databaseDirectory` (with its trailing
+// separator): sets the application title, creates the data module DM, the main window Form1
+// (whose creation handler opens the tables) and then, hidden, the secondary windows. The
+// globals DM, Form1, Form11, Form10 and Form4 point at them while the Program lives.
+// The caller shows Form1 and runs the event loop.
+class Program {
+public:
+    // The application title, shown by the task bar and on the message boxes.
+    static constexpr const char* kApplicationTitle = "Caption";
+
+    // `tableMessages` receives what the tables report when they open a damaged file.
+    explicit Program(const std::string& databaseDirectory, Messages* tableMessages = nullptr);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    TDM& dm() const { return *dm_; }
+    TForm1& mainWindow() const { return *form1_; }
+    TForm11& clientChooser() const { return *form11_; }
+    TForm10& goodsChooser() const { return *form10_; }
+    TForm4& paymentWindow() const { return *form4_; }
+
+private:
+    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm11> form11_;
+    std::unique_ptr<TForm10> form10_;
+    std::unique_ptr<TForm4> form4_;
+};

@@ -1,0 +1,179 @@
+// The client chooser "Выбор клиента": finds a client by name and writes it into the current invoice header.
+#include "reference/client_chooser.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "data/data_module.h"
+#include "data/table.h"
+#include "widgets/as_you_type_search.h"
+#include "widgets/colours.h"
+#include "widgets/db_grid.h"
+#include "widgets/guard.h"
+#include "widgets/placement.h"
+
+TForm11* Form11 = nullptr;
+
+namespace {
+
+// The activation of a window and the keys typed into a control, as signals, so that their
+// handlers are connected like those of clicks.
+class ControlEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit ControlEvents(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+
+signals:
+    void activated();                    // the window became the active window
+    void keyPressed(QKeyEvent* event);   // a handler that uses the key accepts the event
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            emit activated();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool wasAccepted = key->isAccepted();
+            key->setAccepted(false);
+            emit keyPressed(key);
+            if (key->isAccepted()) return true;
+            key->setAccepted(wasAccepted);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TForm11::TForm11(TDM& dm, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("Form11"));
+    setWindowTitle(QStringLiteral("Выбор клиента"));
+    resize(kOuterWidth, kOuterHeight);
+
+    // The search field across the whole width: bold black text on light grey.
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedHeight(21);
+    Edit1->setToolTip(QStringLiteral("Поиск по названию: Enter"));
+    Edit1->setAccessibleName(QStringLiteral("Поиск"));
+    QFont bold = Edit1->font();
+    bold.setBold(true);
+    Edit1->setFont(bold);
+    setTextColour(Edit1, QColor(0, 0, 0));
+    setBackground(Edit1, kSearchGrey);
+
+    // The client grid: read only, the whole current row kept visible, Tab between columns.
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Клиенты"));
+    DBGrid1->setOptions(DBGrid::Titles | DBGrid::ColumnResize | DBGrid::Tabs | DBGrid::RowSelect |
+                        DBGrid::AlwaysShowSelection);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->addColumn(QStringLiteral("КОД_КЛ"), QStringLiteral("№"), 28);
+    DBGrid1->addColumn(QStringLiteral("КЛИЕНТ"), QStringLiteral("Клиент"), 240);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel1"));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(4, 4, 4, 4);
+    Button1 = new QPushButton(QStringLiteral("OK"), bottom);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Отмена"), bottom);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton* b : {Button1, Button2}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(true);   // Enter on the focused button presses it
+        b->setMinimumWidth(75);
+    }
+    bottomLayout->addStretch(1);
+    bottomLayout->addWidget(Button1);
+    bottomLayout->addWidget(Button2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Edit1);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(bottom);
+    setTabOrder(Edit1, DBGrid1);
+    setTabOrder(DBGrid1, Button1);
+    setTabOrder(Button1, Button2);
+
+    auto* formEvents = new ControlEvents(this);
+    auto* editEvents = new ControlEvents(Edit1);
+    connectGuarded(formEvents, &ControlEvents::activated, this, [this] { FormActivate(); });
+    connectGuarded(editEvents, &ControlEvents::keyPressed, this, [this](QKeyEvent* e) { Edit1KeyPress(e); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TForm11::~TForm11() {
+    if (Form11 == this) Form11 = nullptr;
+}
+
+// --- window
+
+void TForm11::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) guard([this] { FormActivate(); });
+    QWidget::showEvent(event);
+}
+
+void TForm11::fitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+}
+
+void TForm11::leave() {
+    DBGrid1->setDataSource(nullptr);
+    hide();
+    if (mainWindow_) {
+        mainWindow_->show();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    }
+}
+
+// --- handlers
+
+void TForm11::FormActivate() {
+    // The opening size is outer; the frame is known once the window is active.
+    if (!outerSizeFitted_) {
+        fitOuterSize();
+        if (isActiveWindow()) outerSizeFitted_ = true;
+    }
+    placeTopRight(this, mainWindow_);
+    Edit1->setFocus(Qt::OtherFocusReason);
+    DBGrid1->setDataSource(&dm_.DataSource5);
+}
+
+void TForm11::Edit1KeyPress(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return;
+    if (event->modifiers() & Qt::ControlModifier) return;
+    event->accept();
+    TTable& clients = dm_.Table5;
+    clients.setIndexFieldNames("КЛИЕНТ");
+    // The text as typed: a leading blank is part of the key and sorts before every letter.
+    clients.findNearest({Edit1->text().toStdString()});
+}
+
+void TForm11::Button1Click() {
+    TTable& clients = dm_.Table5;
+    TTable& header = dm_.Table6;
+    if (header.state() != TableState::Edit) header.edit();   // a header being inserted stays inserted
+    static const std::pair<const char*, const char*> kCopied[] = {
+        {"ГОРОД", "ГОР_ПОЛ"}, {"АДРЕС", "АДР_ПОЛ"}, {"КОД_КЛ", "КОД_КЛ"}, {"КЛИЕНТ", "КЛИЕНТ"},
+    };
+    for (const auto& [from, to] : kCopied) header.fieldByName(to).setAsString(clients.fieldByName(from).asString());
+    if (header.state() == TableState::Edit) header.post();
+    leave();
+}
+
+void TForm11::Button2Click() { leave(); }
+
+#include "client_chooser.moc"

@@ -1,0 +1,349 @@
+// The goods chooser "Выбор товара": finds a good as the user types and copies it into the current invoice line.
+#include "reference/goods_chooser.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <string>
+#include <utility>
+
+#include "data/data_module.h"
+#include "data/table.h"
+#include "data/text_format.h"
+#include "widgets/as_you_type_search.h"
+#include "widgets/colours.h"
+#include "widgets/db_grid.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/guard.h"
+#include "widgets/placement.h"
+#include "widgets/settings_store.h"
+
+TForm10* Form10 = nullptr;
+
+const char* const TForm10::kSettingsGroup = "Form10";
+
+namespace {
+
+// The events of a window or a control that have no signal of their own, as signals, so that
+// their handlers are connected like those of clicks and text changes.
+class ControlEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit ControlEvents(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+
+signals:
+    void activated();                    // the window became the active window
+    void closed();                       // the window was closed (which only hides it)
+    void entered();                      // the control became the focused control of its window
+    void left();                         // the focus went from the control to another one of its window
+    void keyPressed(QKeyEvent* event);   // a handler that uses the key accepts the event
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            emit activated();
+            break;
+        case QEvent::Close:
+            emit closed();
+            break;
+        case QEvent::FocusIn:
+            // Coming back into an active window (or out of a menu) re-enters nothing: the
+            // control never stopped being its window's focused control.
+            if (!focused_) {
+                focused_ = true;
+                emit entered();
+            }
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            focused_ = false;
+            emit left();
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool wasAccepted = key->isAccepted();
+            key->setAccepted(false);
+            emit keyPressed(key);
+            if (key->isAccepted()) return true;
+            key->setAccepted(wasAccepted);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool focused_ = false;
+};
+
+int windowStateCode(Qt::WindowStates states) {
+    if (states & Qt::WindowMinimized) return 1;
+    if (states & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+Qt::WindowStates windowStateOf(int code, Qt::WindowStates current) {
+    current &= ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (code == 1) return current | Qt::WindowMinimized;
+    if (code == 2) return current | Qt::WindowMaximized;
+    return current;
+}
+
+QString checkedKey(const QAction* item) { return item->objectName() + QStringLiteral(".Checked"); }
+
+}  // namespace
+
+TForm10::TForm10(TDM& dm, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Выбор товара"));
+    // Until the window system has framed the window its client area takes the whole outer
+    // size; fitOuterSize() takes the frame off as soon as it is known.
+    setFixedSize(kOuterWidth, kOuterHeight);
+
+    // --- the search-mode menu: three radio items, the number mode checked at first
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    modeGroup_ = new QActionGroup(this);
+    modeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    auto modeItem = [this](const char* name, const QString& caption) {
+        auto* item = new QAction(caption, this);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        modeGroup_->addAction(item);
+        PopupMenu1->addAction(item);
+        return item;
+    };
+    N1 = modeItem("N1", QStringLiteral("По номеру"));
+    N2 = modeItem("N2", QStringLiteral("По артикулу"));
+    N3 = modeItem("N3", QStringLiteral("По наименованию"));
+    N1->setChecked(true);
+
+    // --- top strip: the mode button and the search field
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 3, 4, 3);
+    topLayout->setSpacing(2);
+    RxSpeedButton1 = new DropDownButton(top);
+    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
+    RxSpeedButton1->setDropDownMenu(PopupMenu1);
+    RxSpeedButton1->setFixedSize(22, 22);
+    RxSpeedButton1->setToolTip(QStringLiteral("Режим поиска"));
+    RxSpeedButton1->setAccessibleName(QStringLiteral("Режим поиска"));
+    Edit1 = new QLineEdit(top);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(80);
+    Edit1->setToolTip(QStringLiteral("Поиск"));
+    Edit1->setAccessibleName(QStringLiteral("Поиск"));
+    setBackground(Edit1, kSearchGrey);
+    topLayout->addWidget(RxSpeedButton1);
+    topLayout->addWidget(Edit1);
+    topLayout->addStretch(1);
+
+    // --- the goods grid: no editing and no indicator, but Ctrl+Delete deletes after a question
+    RxDBGrid1 = new DBGrid(this);
+    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
+    RxDBGrid1->setAccessibleName(QStringLiteral("Товары"));
+    RxDBGrid1->setOptions(DBGrid::Titles | DBGrid::ColumnResize | DBGrid::RowSelect |
+                          DBGrid::AlwaysShowSelection | DBGrid::ConfirmDelete);
+    RxDBGrid1->addColumn(QStringLiteral("ТОВАР"), QStringLiteral("Код"), 40);
+    RxDBGrid1->addColumn(QStringLiteral("АРТИКУЛ"), QStringLiteral("Артикул"), 90);
+    RxDBGrid1->addColumn(QStringLiteral("ОПИСАНИЕ"), QStringLiteral("Наименование"), 150);
+    RxDBGrid1->addColumn(QStringLiteral("Ц_РЕАЛ"), QStringLiteral("Цена"), 60);
+    RxDBGrid1->setDataSource(&dm_.DataSource1);
+
+    // --- bottom strip: OK and Отмена; Enter on either (when it has the focus) presses it
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel2"));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(4, 4, 4, 4);
+    Button1 = new QPushButton(QStringLiteral("OK"), bottom);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Отмена"), bottom);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton* b : {Button1, Button2}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(true);
+        b->setMinimumWidth(75);
+    }
+    bottomLayout->addStretch(1);
+    bottomLayout->addWidget(Button1);
+    bottomLayout->addWidget(Button2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(RxDBGrid1, 1);
+    layout->addWidget(bottom);
+    setTabOrder(Edit1, RxDBGrid1);
+    setTabOrder(RxDBGrid1, Button1);
+    setTabOrder(Button1, Button2);
+
+    search_ = std::make_unique<AsYouTypeSearch>(
+        dm_.Table1,
+        std::vector<SearchMode>{{N1, QStringLiteral("ТОВАР"), 0},
+                                {N2, QStringLiteral("АРТИКУЛ"), 1},
+                                {N3, QStringLiteral("ОПИСАНИЕ"), 2}},
+        Edit1, RxDBGrid1);
+
+    // --- handlers
+    auto* formEvents = new ControlEvents(this);
+    auto* editEvents = new ControlEvents(Edit1);
+    connectGuarded(formEvents, &ControlEvents::activated, this, [this] { FormActivate(); });
+    connectGuarded(formEvents, &ControlEvents::closed, this, [this] { FormClose(); });
+    connectGuarded(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connectGuarded(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    connectGuarded(editEvents, &ControlEvents::entered, this, [this] { Edit1Enter(); });
+    connectGuarded(editEvents, &ControlEvents::left, this, [this] { Edit1Exit(); });
+    connectGuarded(editEvents, &ControlEvents::keyPressed, this, [this](QKeyEvent* e) { Edit1KeyPress(e); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    // The search mode also survives a run that ends while the chooser is open.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { saveSettings(); });
+}
+
+TForm10::~TForm10() {
+    saveSettings();
+    if (Form10 == this) Form10 = nullptr;
+}
+
+void TForm10::setLineGrid(QWidget* grid) { lineGrid_ = grid; }
+
+// --- window
+
+void TForm10::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        restoreSettings();
+        // Shown windows are normally activated at once; placing them now already avoids a
+        // jump where the window system is slow to activate.
+        guard([this] { FormActivate(); });
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm10::hideEvent(QHideEvent* event) {
+    saveSettings();
+    QWidget::hideEvent(event);
+}
+
+void TForm10::fitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+    if (minimumSize() != client || maximumSize() != client || size() != client) setFixedSize(client);
+}
+
+void TForm10::restoreSettings() {
+    SettingsStore store;
+    const QString group = QString::fromLatin1(kSettingsGroup);
+    const QAction* items[] = {N1, N2, N3};
+    bool stored = false;
+    for (const QAction* item : items) stored = stored || store.contains(group, checkedKey(item));
+    if (stored) {
+        // Exactly one mode is checked: the first stored as checked, the number mode if none is.
+        QAction* checked = N1;
+        for (QAction* item : {N1, N2, N3})
+            if (store.readBool(group, checkedKey(item), false)) {
+                checked = item;
+                break;
+            }
+        checked->setChecked(true);
+    }
+    if (store.contains(group, QStringLiteral("WindowState"))) {
+        const Qt::WindowStates wanted = windowStateOf(store.readInt(group, QStringLiteral("WindowState")), windowState());
+        if (wanted != windowState()) setWindowState(wanted);
+    }
+}
+
+void TForm10::saveSettings() {
+    SettingsStore store;
+    const QString group = QString::fromLatin1(kSettingsGroup);
+    for (const QAction* item : {N1, N2, N3}) store.writeBool(group, checkedKey(item), item->isChecked());
+    store.writeInt(group, QStringLiteral("WindowState"), windowStateCode(windowState()));
+    store.sync();
+}
+
+void TForm10::leaveToLineGrid() {
+    if (lineGrid_) {
+        lineGrid_->window()->activateWindow();
+        lineGrid_->setFocus(Qt::OtherFocusReason);
+    } else if (mainWindow_) {
+        mainWindow_->activateWindow();
+    }
+}
+
+// --- handlers
+
+void TForm10::FormActivate() {
+    fitOuterSize();
+    placeTopRight(this, mainWindow_);
+    search_->colourColumns();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm10::N1Click() { search_->chooseMode(N1); }
+void TForm10::N2Click() { search_->chooseMode(N2); }
+void TForm10::N3Click() { search_->chooseMode(N3); }
+
+void TForm10::Edit1Change() { search_->search(); }
+
+void TForm10::Edit1Enter() { setBackground(Edit1, kSearchGrey); }
+
+void TForm10::Edit1Exit() { setBackground(Edit1, QColor(255, 255, 255)); }
+
+void TForm10::Edit1KeyPress(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        // Only moves to "OK": the next Enter, on the button, presses it.
+        Button1->setFocus(Qt::OtherFocusReason);
+        event->accept();
+    }
+}
+
+void TForm10::Button1Click() {
+    TTable& goods = dm_.Table1;
+    TTable& lines = dm_.Table7;
+    if (lines.state() != TableState::Edit) lines.edit();   // a line being inserted stays inserted
+    static const std::pair<const char*, const char*> kCopied[] = {
+        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"}, {"НДС", "НДС"},
+        {"Ц_РЕАЛ", "ЦЕНА_Р"}, {"СТРАНА", "СТРАНА"}, {"ГТД", "ГТД"},
+    };
+    for (const auto& [from, to] : kCopied) lines.fieldByName(to).setAsString(goods.fieldByName(from).asString());
+    // A good without a unit leaves the line's own ("шт" from adding the line).
+    const std::string unit = goods.fieldByName("ЕД_ИЗМ").asString();
+    if (!trimBlanks(unit).empty()) lines.fieldByName("ЕД_ИЗМ").setAsString(unit);
+    if (lines.state() == TableState::Edit) lines.post();
+    hide();
+    leaveToLineGrid();
+}
+
+void TForm10::Button2Click() {
+    hide();
+    leaveToLineGrid();
+}
+
+void TForm10::FormClose() {
+    // Closing only hides the window; the settings are written as it hides.
+}
+
+#include "goods_chooser.moc"
