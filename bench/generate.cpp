@@ -89,7 +89,7 @@ const std::vector<std::string>& goodsWords() {
     return words;
 }
 
-GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice) {
+GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines) {
     GeneratedDatabase db;
     std::string pattern = (fs::temp_directory_path() / "invoices-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
@@ -148,7 +148,7 @@ GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice)
             h.set("ДАТА_ОПЛ", "20240125");
             h.set("СУМ_С_НДС", 1000.0 + k % 777, 2);
             h.endRecord();
-            const int n = lineCount(rng);
+            const int n = k == invoices && lastInvoiceLines > 0 ? lastInvoiceLines : lineCount(rng);
             for (int j = 0; j < n; ++j) {
                 const int g = 1 + static_cast<int>(rng() % static_cast<unsigned>(goods));
                 l.set("ЗАКАЗ", std::to_string(k));

@@ -309,13 +309,15 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
             }
         }
     } else {
-        n = whole;   // the file ends before the count: keep the whole records, drop a partial one
+        // The file ends before the count: keep the whole records, drop a partial one. A slot
+        // that starts with the end mark is no record (an end mark with leftovers behind it).
+        n = 0;
+        while (n < whole && c.image[headerLength + n * recordLength] != kEofMark) ++n;
     }
     c.count = static_cast<std::uint32_t>(n);
     const std::size_t end = headerLength + n * recordLength;
     c.eofMark = end < got && c.image[end] == kEofMark;
-    c.headerRight = n == headerCount;
-    if (!c.headerRight) {
+    if (n != headerCount) {
         c.repairNote = "Таблица " + name + ": в заголовке " + countOf(headerCount, "запись", "записи", "записей") +
                        ", в файле " + countOf(whole, "целая запись", "целых записи", "целых записей");
         if (whole < headerCount && body % recordLength != 0)

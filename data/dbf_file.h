@@ -80,7 +80,6 @@ private:
         int recordLength = 0;
         Buffer image;               // header, then count records; no end-of-file mark
         std::uint32_t count = 0;
-        bool headerRight = true;    // the header's count is the number of records read
         bool eofMark = true;        // an end-of-file mark follows the last record
         std::string repairNote;
     };

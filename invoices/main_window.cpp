@@ -194,7 +194,12 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     : QMainWindow(parent), dm_(dm), programDirectory_(std::move(databaseDirectory)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // MS Sans Serif 8 pt, or the nearest sans serif of the same width that the system has.
+    QFont windowFont(QStringLiteral("MS Sans Serif"), 8);
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                            QStringLiteral("Helvetica")});
+    setFont(windowFont);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

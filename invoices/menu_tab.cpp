@@ -170,7 +170,7 @@ QGroupBox* MenuTab::buildClearing() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(3);
-    struct RowSpec {
+    struct ClearingRow {
         QToolButton*& icon;
         const char* iconName;
         QPushButton*& clear;
@@ -179,14 +179,14 @@ QGroupBox* MenuTab::buildClearing() {
         QPushButton*& pack;
         const char* packName;
     };
-    const RowSpec rows[] = {
+    const ClearingRow rows[] = {
         {SpeedButton2, "SpeedButton2", Button10, "Button10", "Очистить табл. фактуры", Button18, "Button18"},
         {SpeedButton5, "SpeedButton5", Button4, "Button4", "Очистить табл. клиенты", Button19, "Button19"},
         {SpeedButton12, "SpeedButton12", Button13, "Button13", "Очистить табл. реквизиты", Button20, "Button20"},
         {SpeedButton18, "SpeedButton18", Button15, "Button15", "Очистить табл. товары", Button21, "Button21"},
     };
     int r = 0;
-    for (const RowSpec& row : rows) {
+    for (const ClearingRow& row : rows) {
         const QString caption = QString::fromUtf8(row.caption);
         row.icon = iconButton(group, row.iconName, Picture::WasteBin, caption);
         row.clear = button(group, row.clearName, caption);
@@ -209,7 +209,7 @@ QGroupBox* MenuTab::buildRequisites() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    struct FieldSpec {
+    struct RequisiteField {
         QLabel*& label;
         const char* labelName;
         const char* caption;
@@ -218,7 +218,7 @@ QGroupBox* MenuTab::buildRequisites() {
         const char* field;
         int width;
     };
-    const FieldSpec fields[] = {
+    const RequisiteField fields[] = {
         {Label2, "Label2", "Наименование", DBEdit1, "DBEdit1", "ПОСТАВЩИК", 177},
         {Label3, "Label3", "Адрес", DBEdit2, "DBEdit2", "АДРЕС", 177},
         {Label4, "Label4", "Тел.", DBEdit3, "DBEdit3", "ТЕЛ", 177},
@@ -232,16 +232,16 @@ QGroupBox* MenuTab::buildRequisites() {
         {Label12, "Label12", "Кассир", DBEdit15, "DBEdit15", "КАССИР", 177},
     };
     int r = 0;
-    for (const FieldSpec& spec : fields) {
-        spec.label = named(new QLabel(QString::fromUtf8(spec.caption), group), spec.labelName);
-        spec.edit = named(new DBEdit(group), spec.editName);
-        spec.edit->setDataSource(&dm_.DataSource12);
-        spec.edit->setDataField(QString::fromUtf8(spec.field));
-        spec.edit->setFixedSize(spec.width, 21);
-        setTextColour(spec.edit, QColor(Qt::black));
-        setLabelFor(spec.label, spec.edit);
-        grid->addWidget(spec.label, r, 0);
-        grid->addWidget(spec.edit, r, 1, Qt::AlignLeft);
+    for (const RequisiteField& entry : fields) {
+        entry.label = named(new QLabel(QString::fromUtf8(entry.caption), group), entry.labelName);
+        entry.edit = named(new DBEdit(group), entry.editName);
+        entry.edit->setDataSource(&dm_.DataSource12);
+        entry.edit->setDataField(QString::fromUtf8(entry.field));
+        entry.edit->setFixedSize(entry.width, 21);
+        setTextColour(entry.edit, QColor(Qt::black));
+        setLabelFor(entry.label, entry.edit);
+        grid->addWidget(entry.label, r, 0);
+        grid->addWidget(entry.edit, r, 1, Qt::AlignLeft);
         ++r;
     }
 
@@ -263,6 +263,7 @@ QGroupBox* MenuTab::buildRequisites() {
     }
     strip->addStretch(1);
     grid->addLayout(strip, r, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
     return group;
 }
 

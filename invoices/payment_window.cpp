@@ -148,7 +148,6 @@ TForm4::TForm4(TDM& dm, QWidget* mainWindow, QLineEdit* keyEdit)
     connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     fitOuterSize();
-    hide();
 }
 
 void TForm4::fitOuterSize() {

@@ -333,6 +333,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), link_(std::make_unique<Lin
         if (!applying_ && section >= 0 && section < columnCount())
             columns_[static_cast<std::size_t>(section)]->width_ = size;
     });
+    connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusMoved);
     applyOptions();
 }
 
@@ -571,11 +572,11 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-void DBGrid::focusOutEvent(QFocusEvent* event) {
-    QTableView::focusOutEvent(event);
-    if (!hasOption(CancelOnExit) || event->reason() == Qt::PopupFocusReason) return;
-    QWidget* now = QApplication::focusWidget();
-    if (now && (now == this || isAncestorOf(now))) return;
+void DBGrid::focusMoved(QWidget* old, QWidget* now) {
+    // Leaving the grid (its cell editor included) for another control of the same window.
+    if (!hasOption(CancelOnExit) || !old || !now) return;
+    const auto inside = [this](QWidget* w) { return w == this || isAncestorOf(w); };
+    if (!inside(old) || inside(now) || now->window() != window()) return;
     TTable* t = model_->table();
     if (t && t->state() == TableState::Insert && !t->modified()) guard([t] { t->cancel(); });
 }

@@ -162,7 +162,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // Typing into a grid that does not edit moves nothing (no search by first letters).
@@ -182,6 +181,7 @@ private:
     void columnChanged();
     void tableEvent(bool whole);
     void closeOpenEditor();
+    void focusMoved(QWidget* old, QWidget* now);
 
     std::unique_ptr<Link> link_;
     TDataSource* source_ = nullptr;

@@ -32,8 +32,10 @@ public:
     bool editing() const;
     // The field's text form on the current record; empty without a field or a record.
     QString fieldText() const;
-    // Puts the table into the edit state unless it is editing already (table.edit(); an empty
-    // table gets no record: false). Throws what the table throws.
+    // Puts the table into the edit state unless it is editing already: table.edit() on the
+    // current record, or table.append() on an empty table, which has no record to edit.
+    // False when the control cannot edit (no open field, key entry). Throws what the table
+    // throws.
     bool edit();
 
     // --- what the control hears

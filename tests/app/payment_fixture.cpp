@@ -11,6 +11,7 @@ PaymentFixture::~PaymentFixture() {
     Form4 = nullptr;
     mainWindow.reset();   // the windows go before the data sources they are bound to
     dm.reset();
+    DM = nullptr;
     setDecimalSeparator('.');
 }
 

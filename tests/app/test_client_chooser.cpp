@@ -45,6 +45,8 @@ struct NameSearch {
     const char* client;   // the code of the client found
 };
 
+void PrintTo(const NameSearch& c, std::ostream* os) { *os << c.name; }
+
 class ClientSearchTest : public ClientChooserTest, public ::testing::WithParamInterface<NameSearch> {};
 
 TEST_P(ClientSearchTest, EnterFindsTheFirstClientFromTheTextInNameOrder) {
@@ -82,6 +84,8 @@ struct Choice {
     const char* typed;
     std::vector<std::string> written;   // КОД_КЛ, КЛИЕНТ, ГОР_ПОЛ, АДР_ПОЛ
 };
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
 
 class ClientChoiceTest : public ClientChooserTest, public ::testing::WithParamInterface<Choice> {};
 

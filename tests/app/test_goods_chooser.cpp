@@ -3,9 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -24,13 +24,18 @@ const QColor kWhite(255, 255, 255);
 
 class GoodsChooserTest : public ChooserFixture {
 protected:
-    GoodsChooserTest() {
+    // Test processes run side by side: each keeps its settings in a store of its own, which
+    // starts empty and goes with the test.
+    GoodsChooserTest() : applicationName_(QCoreApplication::applicationName()) {
+        QCoreApplication::setApplicationName(applicationName_ + QStringLiteral("-goods-chooser-") +
+                                             QString::number(QCoreApplication::applicationPid()));
         SettingsStore().removeGroup(QString::fromLatin1(TForm10::kSettingsGroup));
         create();
     }
     ~GoodsChooserTest() override {
         chooser.reset();
-        SettingsStore().removeGroup(QString::fromLatin1(TForm10::kSettingsGroup));
+        QFile::remove(SettingsStore().fileName());
+        QCoreApplication::setApplicationName(applicationName_);
     }
 
     void create() {
@@ -55,6 +60,9 @@ protected:
     }
 
     std::unique_ptr<TForm10> chooser;
+
+private:
+    QString applicationName_;
 };
 
 // --- the search
@@ -67,6 +75,8 @@ struct SearchCase {
     bool lime;
     const char* order;  // the goods table's index field afterwards
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class GoodsSearchTest : public GoodsChooserTest, public ::testing::WithParamInterface<SearchCase> {};
 
@@ -347,6 +357,8 @@ struct RunEnd {
     void (*end)(std::unique_ptr<TForm10>& chooser);
 };
 
+void PrintTo(const RunEnd& e, std::ostream* os) { *os << e.name; }
+
 class GoodsSettingsTest : public GoodsChooserTest, public ::testing::WithParamInterface<RunEnd> {};
 
 TEST_P(GoodsSettingsTest, TheArticleModeSurvivesARestart) {
@@ -366,17 +378,27 @@ TEST_P(GoodsSettingsTest, TheArticleModeSurvivesARestart) {
     EXPECT_EQ(searchColour(), kSearchMatch);
 }
 
+// The article mode is in the store already, before the window goes.
+void expectArticleModeStored() {
+    SettingsStore store;
+    const QString group = QString::fromLatin1(TForm10::kSettingsGroup);
+    EXPECT_TRUE(store.readBool(group, QStringLiteral("N2.Checked")));
+    EXPECT_FALSE(store.readBool(group, QStringLiteral("N1.Checked"), true));
+    EXPECT_FALSE(store.readBool(group, QStringLiteral("N3.Checked"), true));
+}
+
 const RunEnd kRunEnds[] = {
-    {"HiddenByCancel", [](std::unique_ptr<TForm10>& c) { c->Button2->click(); }},
-    {"ProgramEndsWhileShown", [](std::unique_ptr<TForm10>&) {}},
-    {"ProgramQuitsWhileShown",
+    {"HiddenByCancel",
      [](std::unique_ptr<TForm10>& c) {
-         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-         // Written already, before the window goes.
-         SettingsStore store;
-         EXPECT_TRUE(store.readBool(QString::fromLatin1(TForm10::kSettingsGroup), QStringLiteral("N2.Checked")));
-         EXPECT_FALSE(store.readBool(QString::fromLatin1(TForm10::kSettingsGroup), QStringLiteral("N1.Checked"), true));
+         c->Button2->click();
+         expectArticleModeStored();
      }},
+    {"ProgramQuitsWhileShown",
+     [](std::unique_ptr<TForm10>&) {
+         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+         expectArticleModeStored();
+     }},
+    {"WindowDestroyedWhileShown", [](std::unique_ptr<TForm10>&) {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ends, GoodsSettingsTest, ::testing::ValuesIn(kRunEnds),

@@ -3,7 +3,6 @@
 
 #include <ostream>
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -25,6 +25,10 @@
 #include "invoices/payment_window.h"
 #include "reference/client_chooser.h"
 #include "reference/clients_tab.h"
+#include "reference/goods_tab.h"
+#include "widgets/dropdown_button.h"
+#include <QMenu>
+#include <QToolButton>
 #include "reference/goods_chooser.h"
 #include "widgets/colours.h"
 #include "widgets/date_edit.h"
@@ -171,11 +175,12 @@ TEST_F(ProgramTest, AssistiveTechnologyFindsANameOnEveryControl) {
     EXPECT_EQ(tab().DBText3->accessibleDescription(), QStringLiteral("Сумма фактуры"));
     EXPECT_EQ(tab().DBText2->accessibleDescription(), QStringLiteral("Оплаченная сумма"));
 
-    // Every edit, button and grid of every tab has a name (data texts are named by their value).
+    // Every edit, button and grid of every tab has a name (data texts are named by their value;
+    // the parts of a grid, such as its corner button, belong to the grid).
     for (QWidget* w : form().findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
                              (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w));
-        if (!control || qobject_cast<DBText*>(w) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (!control || qobject_cast<DBText*>(w) || qobject_cast<QAbstractItemView*>(w->parentWidget())) continue;
         EXPECT_FALSE(accessibleName(w).trimmed().isEmpty())
             << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
@@ -203,7 +208,10 @@ TEST_F(ProgramTest, AMissingTableIsReportedAndTheRestOfTheStartIsSkipped) {
 TEST_F(ProgramTest, TheTablesAreFoundInTheDatabaseDirectoryWhateverTheWorkingDirectory) {
     fillSmallDatabase();
     TempDir elsewhere;
-    const QString before = QDir::currentPath();
+    struct WorkingDirectory {
+        QString before = QDir::currentPath();
+        ~WorkingDirectory() { QDir::setCurrent(before); }
+    } restore;
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.path().string())));
     start();
     for (TTable* t : {&dm().Table1, &dm().Table5, &dm().Table6, &dm().Table7, &dm().Table12})
@@ -212,7 +220,6 @@ TEST_F(ProgramTest, TheTablesAreFoundInTheDatabaseDirectoryWhateverTheWorkingDir
     QTest::mouseClick(tab().Button11, Qt::LeftButton);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
     EXPECT_EQ(column("sv_zakaz.DBF", "СУМ_С_НДС")[0], "41");
-    QDir::setCurrent(before);
 }
 
 TEST_F(ProgramTest, AnEmptyHeaderTableShowsEmptyFieldsAndEveryLine) {

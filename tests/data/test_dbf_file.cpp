@@ -295,6 +295,19 @@ TEST(DbfFile, FileEndingInsideARecordKeepsTheWholeOnes) {
     expectClients(*t, 2);
 }
 
+// A count past the end mark, with leftovers behind the mark as long as a record.
+TEST(DbfFile, CountPastTheEndMarkStopsAtTheMark) {
+    TempDir dir;
+    const std::string path = copyFixture("client.DBF", dir);
+    std::string bytes = readBytes(path) + std::string(429, 'x');
+    setHeaderCount(bytes, 5);
+    writeBytes(path, bytes);
+    auto t = DbfFile::open(path, OpenMode::Shared);
+    EXPECT_EQ(t->recordCount(), 3u);
+    expectClients(*t, 3);
+    EXPECT_EQ(t->repairNote(), "Таблица client.DBF: в заголовке 5 записей, в файле 4 целых записи; прочитаны 3.");
+}
+
 TEST(DbfFile, FirstWriteOfATruncatedFileCountsOnlyWholeRecords) {
     TempDir dir;
     const std::string path = copyFixture("client_truncated.dbf", dir);
@@ -499,7 +512,7 @@ TEST(DbfFile, RandomlyDamagedFilesOpenOrFailCleanly) {
 
 // ---------------------------------------------------------------- creating and writing
 
-TEST(DbfFile, CreateWritesAnEmptyTableOtherReadersUnderstand) {
+TEST(DbfFile, CreateWritesTheHeaderOfAnEmptyTable) {
     for (CodePageId id : {CodePageId::Cp1251, CodePageId::Cp866}) {
         TempDir dir;
         const std::string path = dir.file("sv_zakaz.DBF");
@@ -704,20 +717,33 @@ TEST(DbfFile, FailedWritesLeaveTheTableAsItWas) {
     auto t = DbfFile::open(path, OpenMode::Exclusive);
     t->markDeleted(1);
     const std::string before = readBytes(path);
+    // Only outcomes are taken while the limit holds; the checks come after it.
+    std::string appendError;
+    bool packFailed = false, emptyFailed = false;
     {
         FileSizeLimit limit(before.size());
         try {
             t->appendRecord(recordBytes(*t, {"9"}));
-            FAIL() << "appended past the limit";
         } catch (const DatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find("TOVAR.DBF"), std::string::npos) << e.what();
+            appendError = e.what();
         }
     }
     {
         FileSizeLimit limit(100);   // the new file cannot be written whole
-        EXPECT_THROW(t->pack(), DatabaseError);
-        EXPECT_THROW(t->empty(), DatabaseError);
+        try {
+            t->pack();
+        } catch (const DatabaseError&) {
+            packFailed = true;
+        }
+        try {
+            t->empty();
+        } catch (const DatabaseError&) {
+            emptyFailed = true;
+        }
     }
+    EXPECT_NE(appendError.find("Не удалось записать в таблицу TOVAR.DBF"), std::string::npos) << appendError;
+    EXPECT_TRUE(packFailed);
+    EXPECT_TRUE(emptyFailed);
     EXPECT_EQ(t->recordCount(), 5u);
     EXPECT_TRUE(t->isDeleted(1));
     EXPECT_TRUE(t->isDeleted(4));

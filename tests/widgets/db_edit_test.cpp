@@ -180,4 +180,17 @@ TEST_F(DBEditTest, TextChangedComesOncePerChangeOfTheShownValue) {
     EXPECT_EQ(spy.at(1).at(0).toString(), "3");
 }
 
+TEST(DBEditOnEmptyTable, TypingStartsANewRecordThatThePostSaves) {
+    OpenTable goods{"TOVAR.DBF", {}};
+    DBEdit edit;
+    edit.setDataSource(&goods.source);
+    edit.setDataField("ОПИСАНИЕ");
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_FALSE(edit.isReadOnly());
+    typeText(&edit, "Клещи");
+    EXPECT_EQ(goods.table.state(), TableState::Insert);
+    goods.table.post();
+    EXPECT_EQ(goods.column("ОПИСАНИЕ"), std::vector<std::string>{"Клещи"});
+}
+
 }  // namespace

@@ -240,6 +240,26 @@ TEST_F(DBGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
     elsewhere.setFocus();
     EXPECT_EQ(goods.table.state(), TableState::Browse);
     EXPECT_EQ(grid.model()->rowCount(), 4);
+
+    // Also from the cell editor; a row something was typed into stays.
+    grid.setFocus();
+    pressKey(&grid, Qt::Key_Insert);
+    grid.setCurrentIndex(grid.model()->index(4, 1));
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    elsewhere.setFocus();
+    EXPECT_EQ(goods.table.state(), TableState::Browse);
+    grid.setFocus();
+    pressKey(&grid, Qt::Key_Insert);
+    grid.setCurrentIndex(grid.model()->index(4, 1));
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    typeText(editor, "Клещи");
+    elsewhere.setFocus();
+    EXPECT_EQ(goods.table.state(), TableState::Insert);
+    EXPECT_EQ(goods.text("ОПИСАНИЕ"), "Клещи");
     grid.setParent(nullptr);
 }
 

@@ -1,0 +1,131 @@
+// Benchmarks of the invoice windows on a firm's ten years of data: start-up, navigator step, "Сумма", goods search keystroke.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include "bench/generate.h"
+#include "data/data_module.h"
+#include "data/text_format.h"
+#include "invoices/main_window.h"
+#include "invoices/program.h"
+#include "reference/goods_chooser.h"
+#include "widgets/db_navigator.h"
+#include "widgets/message_box.h"
+
+namespace {
+
+const GeneratedDatabase& db() {
+    static const GeneratedDatabase d = generateDatabase(100000, 100000, 10, 1000);
+    return d;
+}
+
+// Questions are answered Yes and messages are counted, so nothing waits for a person.
+class SilentMessages : public Messages {
+public:
+    bool askYesNo(const std::string&) override { return true; }
+    void showMessage(const std::string& t) override { std::fprintf(stderr, "message: %s\n", t.c_str()); }
+    void showError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
+};
+SilentMessages silent;
+
+std::unique_ptr<Program>& program() {
+    static std::unique_ptr<Program> p;
+    return p;
+}
+
+Program& started() {
+    if (!program()) {
+        program() = std::make_unique<Program>(db().directory, &silent);
+        program()->mainWindow().show();
+        QApplication::processEvents();
+    }
+    return *program();
+}
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    if (!c) {
+        std::fprintf(stderr, "no control %s\n", name);
+        std::abort();
+    }
+    return c;
+}
+
+}  // namespace
+
+// From the program start to the main window painted on the screen.
+static void BM_StartUpToMainWindowShown(benchmark::State& state) {
+    db();
+    for (auto _ : state) {
+        program().reset();
+        const auto t0 = std::chrono::steady_clock::now();
+        started();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_StartUpToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One step of the invoice navigator: the move, the invoice-change handler, the line grid redrawn.
+static void BM_NavigatorStep(benchmark::State& state) {
+    Program& p = started();
+    auto* nav = child<DBNavigator>(p.mainWindow(), "DBNavigator7");
+    nav->click(DBNavigator::First);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        nav->click(DBNavigator::Next);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_NavigatorStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// "Сумма" on the invoice of 1,000 lines.
+static void BM_TotalOfThousandLineInvoice(benchmark::State& state) {
+    Program& p = started();
+    auto* nav = child<DBNavigator>(p.mainWindow(), "DBNavigator7");
+    auto* sum = child<QPushButton>(p.mainWindow(), "Button11");
+    nav->click(DBNavigator::Last);   // the last invoice by key carries the 1,000 lines
+    QApplication::processEvents();
+    for (auto _ : state) {
+        sum->click();
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = p.dm().Table7.recordCount();
+}
+BENCHMARK(BM_TotalOfThousandLineInvoice)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One keystroke in the goods chooser's search field, the grid moved to the good found.
+static void BM_GoodsChooserKeystroke(benchmark::State& state) {
+    Program& p = started();
+    TForm10& chooser = p.goodsChooser();
+    chooser.show();
+    QApplication::processEvents();
+    auto* edit = child<QLineEdit>(chooser, "Edit1");
+    const char* numbers[] = {"1", "12", "123", "1234", "12345", "9", "98", "987", "9876", "98765"};
+    int i = 0;
+    for (auto _ : state) {
+        edit->setText(QString::fromLatin1(numbers[i++ % 10]));
+        QApplication::processEvents();
+    }
+    chooser.hide();
+}
+BENCHMARK(BM_GoodsChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    setAppMessages(&silent);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    program().reset();
+    benchmark::Shutdown();
+    return 0;
+}
