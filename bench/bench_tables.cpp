@@ -36,18 +36,20 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Reading the file once from start to end, as a plain reader does: in 1 MB pieces into one
+// buffer.
 double readWholeFileSeconds(const std::string& path) {
+    static std::vector<char> buf(1 << 20);
     const auto t0 = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
-    std::vector<char> buf(fs::file_size(path));
-    std::size_t done = 0;
-    while (done < buf.size()) {
-        const ssize_t n = ::read(fd, buf.data() + done, buf.size() - done);
+    long sum = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        sum += buf[static_cast<std::size_t>(n) - 1];
     }
     ::close(fd);
-    benchmark::DoNotOptimize(buf.data());
+    benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -88,6 +90,15 @@ static void BM_OpenLineTableWithOrder(benchmark::State& state) {
     state.counters["x_read_once"] = openTotal / readTotal;
 }
 BENCHMARK(BM_OpenLineTableWithOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The file alone, without any order: how much of the open is reading.
+static void BM_OpenLineFileOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto file = DbfFile::open(db().directory + "zakaz.DBF", OpenMode::Shared);
+        benchmark::DoNotOptimize(file->recordCount());
+    }
+}
+BENCHMARK(BM_OpenLineFileOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What one step of the invoice navigator asks of the line table: narrow it to one invoice.
 static void BM_FilterLinesToOneInvoice(benchmark::State& state) {

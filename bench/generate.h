@@ -13,8 +13,9 @@ struct GeneratedDatabase {
 
 // Creates the seven tables in a new temporary directory and fills them: `goods` goods with
 // Russian names, 1,000 clients, `invoices` invoices with `linesPerInvoice` lines each on
-// average, the lines in invoice order as the program appends them.
-GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice);
+// average, the lines in invoice order as the program appends them; the last invoice gets
+// `lastInvoiceLines` lines when that is not 0.
+GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines = 0);
 
 // The words the goods names are made of (UTF-8).
 const std::vector<std::string>& goodsWords();

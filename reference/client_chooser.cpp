@@ -54,6 +54,8 @@ TForm11::TForm11(TDM& dm, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Выбор клиента"));
+    // Until the window system has framed the window (if it does) its client area takes the
+    // whole opening size.
     resize(kOuterWidth, kOuterHeight);
 
     // The search field across the whole width: bold black text on light grey.
@@ -119,8 +121,31 @@ TForm11::~TForm11() {
 
 // --- window
 
+bool TForm11::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+        // The window system frames a window some time after it is shown: only then are its
+        // outer size (the first time) and its place known.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (frame != frame_) {
+            frame_ = frame;
+            if (!outerSizeFitted_) {
+                fitOuterSize();
+                outerSizeFitted_ = true;
+            }
+            placeTopRight(this, mainWindow_);
+        }
+    }
+    return result;
+}
+
 void TForm11::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) guard([this] { FormActivate(); });
+    if (!event->spontaneous()) {
+        // Placed, focused and bound at once even where the window system is slow to activate
+        // it, and asked to become active so that the user can type the name at once.
+        guard([this] { FormActivate(); });
+        activateWindow();
+    }
     QWidget::showEvent(event);
 }
 
@@ -142,11 +167,6 @@ void TForm11::leave() {
 // --- handlers
 
 void TForm11::FormActivate() {
-    // The opening size is outer; the frame is known once the window is active.
-    if (!outerSizeFitted_) {
-        fitOuterSize();
-        if (isActiveWindow()) outerSizeFitted_ = true;
-    }
     placeTopRight(this, mainWindow_);
     Edit1->setFocus(Qt::OtherFocusReason);
     DBGrid1->setDataSource(&dm_.DataSource5);

@@ -37,16 +37,19 @@ public:
     QPushButton* Button2;   // "Отмена"
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The opening outer size: the client area is the outer size less the frame.
     void fitOuterSize();
     // Unbinds the grid, hides the chooser and brings the main window to the front.
     void leave();
 
     TDM& dm_;
     QWidget* mainWindow_;
-    bool outerSizeFitted_ = false;
+    QSize frame_{0, 0};              // the frame's share of the outer size, as last seen
+    bool outerSizeFitted_ = false;   // the frame was known once: the user's size stays
 };
 
 // The one client chooser of the program; set by the program start.

@@ -113,7 +113,9 @@ TForm10::TForm10(TDM& dm, QWidget* mainWindow)
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Выбор товара"));
     // Until the window system has framed the window its client area takes the whole outer
-    // size; fitOuterSize() takes the frame off as soon as it is known.
+    // size; fitOuterSize() takes the frame off as soon as it is known. Where there is no
+    // frame (the offscreen platform, X without a window manager) the client area stays
+    // 374 x 370.
     setFixedSize(kOuterWidth, kOuterHeight);
 
     // --- the search-mode menu: three radio items, the number mode checked at first
@@ -232,12 +234,28 @@ void TForm10::setLineGrid(QWidget* grid) { lineGrid_ = grid; }
 
 // --- window
 
+bool TForm10::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+        // The window system frames a window some time after it is shown: only then are its
+        // outer size and place known, so it gets both again.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (frame != frame_) {
+            frame_ = frame;
+            fitOuterSize();
+            placeTopRight(this, mainWindow_);
+        }
+    }
+    return result;
+}
+
 void TForm10::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         restoreSettings();
-        // Shown windows are normally activated at once; placing them now already avoids a
-        // jump where the window system is slow to activate.
+        // Placed and focused at once even where the window system is slow to activate it,
+        // and asked to become active so that the user can type the search at once.
         guard([this] { FormActivate(); });
+        activateWindow();
     }
     QWidget::showEvent(event);
 }

@@ -30,7 +30,9 @@ public:
     void setLineGrid(QWidget* grid);
     QWidget* lineGrid() const { return lineGrid_; }
 
-    // The outer size the window keeps, frame included.
+    // The outer size the window keeps, frame included: once the window system has framed
+    // the window its client area is this size less the frame; where it draws no frame the
+    // client area is the whole size.
     static constexpr int kOuterWidth = 374;
     static constexpr int kOuterHeight = 370;
     // Where the settings lie in the settings store.
@@ -61,6 +63,7 @@ public:
     QAction* N3;            // "По наименованию"
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -68,13 +71,15 @@ private:
     // The settings of the window: the mode items' check states and the window state.
     void restoreSettings();
     void saveSettings();
-    // Gives the window its fixed outer size once the window system has told the frame.
+    // Gives the window its fixed outer size: the client area is the outer size less the frame
+    // that the window system puts around it (none on a system without frames).
     void fitOuterSize();
     void leaveToLineGrid();
 
     TDM& dm_;
     QWidget* mainWindow_;
     QWidget* lineGrid_ = nullptr;
+    QSize frame_{0, 0};   // the frame's share of the outer size, as last seen
     QActionGroup* modeGroup_;
     std::unique_ptr<AsYouTypeSearch> search_;
 };
