@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -73,23 +74,31 @@ static void BM_ReadLineFileOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLineFileOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Opening the line table with its ЗАКАЗ order ready; the ratio to one plain read in the same run.
+// Opening the line table with its ЗАКАЗ order ready; the ratio of the medians to one plain read
+// in the same run. The first open of a process also pays for the kernel handing it the memory
+// for the first time: shown apart as first_ms.
 static void BM_OpenLineTableWithOrder(benchmark::State& state) {
     const std::string path = db().directory + "zakaz.DBF";
-    double openTotal = 0, readTotal = 0;
+    std::vector<double> opens, reads;
     for (auto _ : state) {
-        readTotal += readWholeFileSeconds(path);
+        reads.push_back(readWholeFileSeconds(path));
         const auto t0 = std::chrono::steady_clock::now();
         TTable t("Table7");
         openLines(t);
         benchmark::DoNotOptimize(t.recordCount());
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        openTotal += s;
+        opens.push_back(s);
         state.SetIterationTime(s);
     }
-    state.counters["x_read_once"] = openTotal / readTotal;
+    const double first = opens.front();
+    std::sort(opens.begin(), opens.end());
+    std::sort(reads.begin(), reads.end());
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["median_ms"] = opens[opens.size() / 2] * 1e3;
+    state.counters["read_ms"] = reads[reads.size() / 2] * 1e3;
+    state.counters["x_read_once"] = opens[opens.size() / 2] / reads[reads.size() / 2];
 }
-BENCHMARK(BM_OpenLineTableWithOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLineTableWithOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The file alone, without any order: how much of the open is reading.
 static void BM_OpenLineFileOnly(benchmark::State& state) {

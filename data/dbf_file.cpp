@@ -1,6 +1,8 @@
 // The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
 #include "data/dbf_file.h"
 
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -108,6 +110,35 @@ bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got) 
     return true;
 }
 
+// Reads the first `n` bytes of a file. A large file is read in a few pieces at once: copying
+// it out of the system's cache (and the kernel clearing the new memory) is what an open costs,
+// and it scales with the cores.
+bool readWhole(int fd, char* buf, std::size_t n, std::size_t& got) {
+    constexpr std::size_t kPieceAtLeast = std::size_t(32) << 20;
+    const std::size_t pieces = std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+                                                      n / kPieceAtLeast + 1});
+    if (pieces <= 1) return preadAll(fd, buf, n, 0, got);
+    const std::size_t step = (n / pieces + 4095) & ~std::size_t(4095);
+    std::vector<std::size_t> gotPiece(pieces, 0);
+    std::vector<char> ok(pieces, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::size_t from = std::min(n, i * step), to = i + 1 == pieces ? n : std::min(n, (i + 1) * step);
+        threads.emplace_back([&, i, from, to] {
+            ok[i] = preadAll(fd, buf + from, to - from, static_cast<off_t>(from), gotPiece[i]);
+        });
+    }
+    for (auto& t : threads) t.join();
+    got = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        if (!ok[i]) return false;
+        got += gotPiece[i];
+        const std::size_t from = std::min(n, i * step), to = i + 1 == pieces ? n : std::min(n, (i + 1) * step);
+        if (gotPiece[i] < to - from) break;   // the file ended early: what follows is not there
+    }
+    return true;
+}
+
 bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
     std::size_t done = 0;
     while (done < n) {
@@ -176,30 +207,6 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
 
 }  // namespace
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMapAtLeast = std::size_t(4) << 20;
-std::size_t mappedLength(std::size_t n) { return (n + kHugePage - 1) & ~(kHugePage - 1); }
-}  // namespace
-
-char* DbfFile::BufferAllocator::allocate(std::size_t n) {
-    if (n < kMapAtLeast) return static_cast<char*>(::operator new(n));
-    const std::size_t length = mappedLength(n);
-    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(p, length, MADV_HUGEPAGE);
-#endif
-    return static_cast<char*>(p);
-}
-
-void DbfFile::BufferAllocator::deallocate(char* p, std::size_t n) noexcept {
-    if (n < kMapAtLeast)
-        ::operator delete(p);
-    else
-        ::munmap(p, mappedLength(n));
-}
-
 DbfFile::~DbfFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -240,7 +247,7 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
     } catch (const std::length_error&) {
         throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
     }
-    if (!preadAll(fd, c.image.data(), size, 0, got))
+    if (!readWhole(fd, c.image.data(), size, got))
         throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
     c.image.resize(got);
 

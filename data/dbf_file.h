@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/large_vector.h"
 #include "data/record_store.h"
 
 // A table file held in memory while it is open: the whole record area is read at open, and
@@ -57,19 +58,7 @@ private:
     // The allocator of the table's bytes: growth leaves the new bytes uninitialised (the file
     // is read straight into them), and large blocks are mapped so that the system can back
     // them with huge pages, which makes the first touch of a large table several times cheaper.
-    struct BufferAllocator {
-        using value_type = char;
-        template <class U>
-        struct rebind { using other = BufferAllocator; };
-        static char* allocate(std::size_t n);
-        static void deallocate(char* p, std::size_t n) noexcept;
-        template <class U>
-        void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
-        friend bool operator==(const BufferAllocator&, const BufferAllocator&) { return true; }
-    };
-    using Buffer = std::vector<char, BufferAllocator>;
+    using Buffer = LargeVector<char>;
 
     // What one reading of the file yields.
     struct Contents {

@@ -13,6 +13,7 @@
 #include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/messages.h"
+#include "data/parallel.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ std::string trimmedCopy(std::string_view s) { return std::string(trimBlanks(s));
 struct TTable::Order {
     int field = -1;
     char type = 'C';
-    std::vector<std::uint32_t> recs;
-    std::vector<double> numKeys;   // numeric orders: the key of every physical record
+    LargeVector<std::uint32_t> recs;
+    LargeVector<double> numKeys;   // numeric orders: the key of every physical record
 };
 
 // "[FIELD]=number" or "[FIELD]='text'".
@@ -293,17 +294,94 @@ bool TTable::fileChangedOnDisk() const {
     return st.st_size != stampSize_ || t != stampTime_;
 }
 
-void TTable::openStore() {
-    // Everything that depends on the records: the live list and the orders.
-    live_.clear();
+// One pass over the records: the live list and, for a numeric field, every record's key, noting
+// on the way whether the live records already stand in key order (tables are mostly appended
+// in key order, so the sort can usually be skipped). Runs in a few pieces at once: on a table
+// of a million records this pass is most of the open.
+bool TTable::scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const {
+    struct Piece {
+        LargeVector<std::uint32_t> live;
+        bool sorted = true;
+        bool any = false;
+        double first = 0, last = 0;
+    };
     const std::uint32_t n = store_->recordCount();
-    live_.reserve(n);
-    for (std::uint32_t r = 0; r < n; ++r)
-        if (!store_->isDeleted(r)) live_.push_back(r);
+    std::vector<Piece> pieces(4);
+    const RecordStore& store = *store_;
+    const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
+        Piece& p = pieces[index];
+        if (live) p.live.reserve(to - from);
+        for (std::size_t r = from; r < to; ++r) {
+            const auto rec = static_cast<std::uint32_t>(r);
+            double key = 0;
+            if (keys) key = keys[r] = parseStoredNumber(store.field(rec, *keyDef));
+            if (store.isDeleted(rec)) continue;
+            if (live) p.live.push_back(rec);
+            if (keys) {
+                if (!p.any) p.first = key;
+                else if (key < p.last) p.sorted = false;
+                p.last = key;
+                p.any = true;
+            }
+        }
+    });
+    if (live) {
+        live->clear();
+        if (used == 1) {
+            live->swap(pieces[0].live);
+        } else {
+            live->reserve(n);
+            for (std::size_t i = 0; i < used; ++i) live->insert(live->end(), pieces[i].live.begin(), pieces[i].live.end());
+        }
+    }
+    bool sorted = true;
+    const Piece* previous = nullptr;
+    for (std::size_t i = 0; i < used; ++i) {
+        const Piece& p = pieces[i];
+        sorted = sorted && p.sorted;
+        if (!p.any) continue;
+        if (previous && p.first < previous->last) sorted = false;
+        previous = &p;
+    }
+    return sorted;
+}
+
+// The numeric field of the order the settings ask for, or -1 (none, or not numeric).
+int TTable::numericOrderField() {
+    const std::string& fieldName = !indexFieldNames_.empty() ? indexFieldNames_ : indexName_;
+    if (fieldName.empty()) return -1;
+    const TField* f = findField(fieldName);
+    return f && isNumericType(f->dataType()) ? f->index() : -1;
+}
+
+void TTable::openStore() {
+    // Everything that depends on the records: the live list and the orders. The order in
+    // force is built in the same pass over the records as the live list.
     orders_.clear();
     activeOrder_ = nullptr;
+    const int keyField = numericOrderField();
+    if (keyField < 0) {
+        scanRecords(nullptr, nullptr, &live_);
+    } else {
+        auto order = std::make_unique<Order>();
+        order->field = keyField;
+        const FieldDef& def = store_->fields()[static_cast<std::size_t>(keyField)];
+        order->type = def.type;
+        order->numKeys.resize(store_->recordCount());
+        const bool sorted = scanRecords(&def, order->numKeys.data(), &live_);
+        order->recs = live_;
+        if (!sorted) sortNumeric(*order);
+        orders_.push_back(std::move(order));
+    }
     keyTexts_.assign(store_->fields().size(), std::string());
     rememberFileStamp();
+}
+
+void TTable::sortNumeric(Order& order) {
+    const auto& keys = order.numKeys;
+    std::sort(order.recs.begin(), order.recs.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
+    });
 }
 
 void TTable::open() {
@@ -370,18 +448,8 @@ TTable::Order& TTable::orderFor(int fieldIndex) {
     order->type = def.type;
     order->recs = live_;
     if (isNumericType(def.type)) {
-        const std::uint32_t n = store_->recordCount();
-        order->numKeys.resize(n);
-        for (std::uint32_t r = 0; r < n; ++r) order->numKeys[r] = parseStoredNumber(store_->field(r, def));
-        const auto& keys = order->numKeys;
-        // Tables are mostly appended in key order: check before sorting.
-        bool sorted = true;
-        for (std::size_t i = 1; i < order->recs.size() && sorted; ++i)
-            sorted = keys[order->recs[i - 1]] <= keys[order->recs[i]];
-        if (!sorted)
-            std::sort(order->recs.begin(), order->recs.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-                return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
-            });
+        order->numKeys.resize(store_->recordCount());
+        if (!scanRecords(&def, order->numKeys.data(), nullptr)) sortNumeric(*order);
     } else {
         const Order& o = *order;
         std::sort(order->recs.begin(), order->recs.end(),

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/large_vector.h"
 #include "data/record_store.h"
 #include "data/text_format.h"
 
@@ -196,6 +197,9 @@ private:
     bool fileChangedOnDisk() const;
     void closeStore();
     void openStore();
+    bool scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const;
+    int numericOrderField();
+    void sortNumeric(Order& order);
     void searchKey(bool exact, bool& found);
     std::string fieldText(const char* record, int fieldIndex) const;
     void writeField(int fieldIndex, std::string_view storedBytes);
@@ -224,17 +228,17 @@ private:
     std::string filter_;
     bool filtered_ = false;
 
-    std::vector<std::uint32_t> live_;              // live records in file order
+    LargeVector<std::uint32_t> live_;              // live records in file order
     std::vector<std::unique_ptr<Order>> orders_;   // built on demand, kept up to date
     Order* activeOrder_ = nullptr;                 // nullptr: physical order
     std::unique_ptr<Filter> activeFilter_;         // nullptr: every record passes
 
     // The view: the records of the base sequence (live_ or the active order) in [lo, hi)
     // when the filter selects a run of the order, or the materialised list `own`.
-    const std::vector<std::uint32_t>* viewBase_ = nullptr;
+    const LargeVector<std::uint32_t>* viewBase_ = nullptr;
     std::size_t viewLo_ = 0, viewHi_ = 0;
     bool viewOwn_ = false;
-    std::vector<std::uint32_t> own_;
+    LargeVector<std::uint32_t> own_;
 
     int position_ = -1;          // place of the current record in the view
     bool eof_ = true;

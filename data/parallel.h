@@ -1,0 +1,28 @@
+// Splitting a long loop over records into a few pieces run at once (opening a table of a million records).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+// Runs f(begin, end, piece) over [0, n) in up to four pieces on their own threads; short loops
+// run inline as one piece. Returns the number of pieces. `f` must only write what its own
+// range owns.
+template <class F>
+std::size_t parallelPieces(std::size_t n, F f) {
+    constexpr std::size_t kPieceAtLeast = 250000;
+    const std::size_t pieces =
+        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), n / kPieceAtLeast + 1});
+    if (pieces <= 1) {
+        f(std::size_t(0), n, std::size_t(0));
+        return 1;
+    }
+    const std::size_t step = (n + pieces - 1) / pieces;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < pieces; ++i)
+        threads.emplace_back([&f, i, step, n] { f(std::min(n, i * step), std::min(n, (i + 1) * step), i); });
+    f(0, std::min(n, step), 0);
+    for (auto& t : threads) t.join();
+    return pieces;
+}
