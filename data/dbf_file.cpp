@@ -207,6 +207,16 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
 
 }  // namespace
 
+void DbfFile::release() {
+    if (fd_ >= 0) unlockFile(fd_);
+}
+
+bool DbfFile::reacquire(OpenMode mode) {
+    if (fd_ < 0 || !lockFile(fd_, mode)) return false;
+    mode_ = mode;
+    return true;
+}
+
 DbfFile::~DbfFile() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -50,6 +50,8 @@ public:
     void empty() override;
     void reload() override;
     const std::string& repairNote() const override { return repairNote_; }
+    void release() override;
+    bool reacquire(OpenMode mode) override;
 
     std::uint8_t languageDriver() const { return languageDriver_; }
     int headerLength() const { return headerLength_; }

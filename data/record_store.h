@@ -52,6 +52,11 @@ public:
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
 
+    // Gives up the lock while the component is closed, keeping what was read; reacquire takes
+    // it again (false when another opening now holds a conflicting lock).
+    virtual void release() = 0;
+    virtual bool reacquire(OpenMode mode) = 0;
+
     // What the store found and mended while reading (a record count that disagrees with the
     // file size, ...); empty when the file was sound.
     virtual const std::string& repairNote() const = 0;

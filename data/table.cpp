@@ -235,6 +235,15 @@ void TField::clear() {
 
 // ---------------------------------------------------------------- the component
 
+struct TTable::Parked {
+    std::unique_ptr<RecordStore> store;
+    std::vector<std::unique_ptr<TField>> fields;
+    LargeVector<std::uint32_t> live;
+    std::vector<std::unique_ptr<Order>> orders;
+    std::int64_t size = -1, time = 0;
+    std::uint64_t inode = 0;
+};
+
 TTable::TTable(std::string name) : name_(std::move(name)) {}
 
 TTable::~TTable() {
@@ -291,7 +300,7 @@ bool TTable::fileChangedOnDisk() const {
     struct stat st {};
     if (!store_ || ::stat(store_->fileName().c_str(), &st) != 0) return true;
     const std::int64_t t = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return st.st_size != stampSize_ || t != stampTime_;
+    return st.st_size != stampSize_ || t != stampTime_ || st.st_ino != stampInode_;
 }
 
 // One pass over the records: the live list and, for a numeric field, every record's key, noting
@@ -384,16 +393,46 @@ void TTable::sortNumeric(Order& order) {
     });
 }
 
+void TTable::makeFields() {
+    fieldObjects_.clear();
+    const auto& defs = store_->fields();
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        fieldObjects_.push_back(std::unique_ptr<TField>(new TField(this, &defs[i], static_cast<int>(i))));
+}
+
+bool TTable::reuseParked(const std::string& path, OpenMode mode) {
+    if (!parked_) return false;
+    std::unique_ptr<Parked> p = std::move(parked_);
+    struct stat st {};
+    if (p->store->fileName() != path || ::stat(path.c_str(), &st) != 0 || st.st_size != p->size ||
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec != p->time ||
+        st.st_ino != p->inode || !p->store->reacquire(mode))
+        return false;   // changed meanwhile (or locked): read it anew
+    store_ = std::move(p->store);
+    fieldObjects_ = std::move(p->fields);
+    live_ = std::move(p->live);
+    orders_ = std::move(p->orders);
+    stampSize_ = p->size;
+    stampTime_ = p->time;
+    stampInode_ = p->inode;
+    return true;
+}
+
 void TTable::open() {
     if (store_) return;
     if (tableName_.empty()) throw DatabaseError("Не задано имя файла таблицы " + name_);
-    store_ = DbfFile::open(filePath(), exclusive_ ? OpenMode::Exclusive : OpenMode::Shared);
+    const std::string path = filePath();
+    const OpenMode mode = exclusive_ ? OpenMode::Exclusive : OpenMode::Shared;
+    const bool reused = reuseParked(path, mode);
+    if (!reused) store_ = DbfFile::open(path, mode);
     try {
-        fieldObjects_.clear();
-        const auto& defs = store_->fields();
-        for (std::size_t i = 0; i < defs.size(); ++i)
-            fieldObjects_.push_back(std::unique_ptr<TField>(new TField(this, &defs[i], static_cast<int>(i))));
-        openStore();
+        if (reused) {
+            activeOrder_ = nullptr;
+            keyTexts_.assign(store_->fields().size(), std::string());
+        } else {
+            makeFields();
+            openStore();
+        }
         applyOrder();
         activeFilter_.reset();
         state_ = TableState::Browse;
@@ -410,7 +449,7 @@ void TTable::open() {
     bof_ = true;
     eof_ = viewSize() == 0;
     notifyActive();
-    if (messages_ && !store_->repairNote().empty()) messages_->showMessage(store_->repairNote());
+    if (!reused && messages_ && !store_->repairNote().empty()) messages_->showMessage(store_->repairNote());
 }
 
 void TTable::closeStore() {
@@ -433,7 +472,17 @@ void TTable::closeStore() {
 
 void TTable::close() {
     if (!store_) return;
+    auto p = std::make_unique<Parked>();
+    store_->release();
+    p->store = std::move(store_);
+    p->fields = std::move(fieldObjects_);
+    p->live = std::move(live_);
+    p->orders = std::move(orders_);
+    p->size = stampSize_;
+    p->time = stampTime_;
+    p->inode = stampInode_;
     closeStore();
+    parked_ = std::move(p);
     notifyActive();
 }
 
@@ -498,6 +547,7 @@ void TTable::setIndexFieldNames(const std::string& fieldNames) {
         return;
     }
     checkBrowseMode();
+    if (fieldNames == indexFieldNames_ && (fieldNames.empty() ? indexName_.empty() : true)) return;   // same order
     const std::int64_t keep = currentRecord();
     const std::string oldNames = indexFieldNames_, oldTag = indexName_;
     indexFieldNames_ = fieldNames;
@@ -521,6 +571,7 @@ void TTable::setIndexName(const std::string& tagName) {
         return;
     }
     checkBrowseMode();
+    if (tagName == indexName_ && indexFieldNames_.empty()) return;   // same order
     const std::int64_t keep = currentRecord();
     const std::string oldNames = indexFieldNames_, oldTag = indexName_;
     indexName_ = tagName;
@@ -1044,13 +1095,15 @@ void TTable::refresh() {
         const std::int64_t keep = currentRecord();
         const int oldPosition = position_;
         store_->reload();
+        makeFields();   // the file's layout is read anew with it
         // Rebuild the live list and the orders in use from what the file holds now.
         std::vector<int> built;
         for (auto& o : orders_) built.push_back(o->field);
         const int activeField = activeOrder_ ? activeOrder_->field : -1;
         openStore();
-        for (int f : built) orderFor(f);
-        if (activeField >= 0) activeOrder_ = &orderFor(activeField);
+        for (int f : built)
+            if (f < fieldCount()) orderFor(f);
+        if (activeField >= 0 && activeField < fieldCount()) activeOrder_ = &orderFor(activeField);
         const bool stillThere = keep >= 0 && static_cast<std::uint32_t>(keep) < store_->recordCount() &&
                                 !store_->isDeleted(static_cast<std::uint32_t>(keep));
         rebuildView(stillThere ? keep : -1, oldPosition);

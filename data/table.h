@@ -197,6 +197,7 @@ private:
     bool fileChangedOnDisk() const;
     void closeStore();
     void openStore();
+    void makeFields();
     bool scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const;
     int numericOrderField();
     void sortNumeric(Order& order);
@@ -252,6 +253,14 @@ private:
 
     std::int64_t stampSize_ = -1;
     std::int64_t stampTime_ = 0;
+    std::uint64_t stampInode_ = 0;
+
+    // What a close keeps: the file as read, its fields and orders, without its lock. Opening
+    // the same, unchanged file again takes them back instead of reading it anew (the invoice
+    // recomputation and the pack reopen the line table of a million records).
+    struct Parked;
+    std::unique_ptr<Parked> parked_;
+    bool reuseParked(const std::string& path, OpenMode mode);
 
     std::vector<TDataSource*> sources_;
 };
