@@ -179,29 +179,34 @@ static void BM_PostWithThreeOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_PostWithThreeOrders)->Unit(benchmark::kMicrosecond);
 
-// Packing the line table with a tenth of its records deleted, against a plain copy of the file.
+// Packing the line table with a tenth of its records deleted, against a plain copy of the file
+// made just before it in the same iteration; the ratio of the medians.
 static void BM_PackLinesTenthDeleted(benchmark::State& state) {
     const std::string dir = db().directory + "pack/";
     fs::create_directories(dir);
-    double packTotal = 0, copyTotal = 0;
+    std::vector<double> packs, copies;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(dir + "zakaz.DBF");
         const auto c0 = std::chrono::steady_clock::now();
         fs::copy_file(db().directory + "zakaz.DBF", dir + "zakaz.DBF");
-        copyTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+        copies.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count());
         auto file = DbfFile::open(dir + "zakaz.DBF", OpenMode::Exclusive);
         for (std::uint32_t r = 0; r < file->recordCount(); r += 10) file->markDeleted(r);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         file->pack();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        packTotal += s;
+        packs.push_back(s);
         state.SetIterationTime(s);
     }
-    state.counters["x_copy"] = packTotal / copyTotal;
+    std::sort(packs.begin(), packs.end());
+    std::sort(copies.begin(), copies.end());
+    state.counters["pack_ms"] = packs[packs.size() / 2] * 1e3;
+    state.counters["copy_ms"] = copies[copies.size() / 2] * 1e3;
+    state.counters["x_copy"] = packs[packs.size() / 2] / copies[copies.size() / 2];
 }
-BENCHMARK(BM_PackLinesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PackLinesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Memory of an open line table with two orders, against the file size.
 static void BM_MemoryOfOpenLineTable(benchmark::State& state) {

@@ -32,13 +32,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // Russian text for the errors a table file meets.
 std::string systemError(int err) {
     switch (err) {
@@ -551,45 +544,10 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     // between: it is the file this store holds from now on, with the same lock.
     if (!lockFile(fd, mode_)) throw fail(EWOULDBLOCK);
 
-    // The header (new count, today's date, no index mark), the kept records and the end
-    // mark, in large writes: long runs straight from memory, short ones gathered first.
-    constexpr std::size_t kChunk = std::size_t(8) << 20;
-    std::vector<char> stage;
-    try {
-        stage.reserve(std::min(kChunk, static_cast<std::size_t>(headerLength_) + keep.size() * recordLength + 1));
-    } catch (const std::bad_alloc&) {
-        throw fail(ENOMEM);
-    }
-    stage.insert(stage.end(), image_.begin(), image_.begin() + headerLength_);
-    std::copy(h.begin(), h.end(), stage.begin());
-    auto flush = [&]() {
-        const bool ok = writeAll(fd, stage.data(), stage.size());
-        stage.clear();
-        return ok;
-    };
-    for (const Run& run : runs) {
-        const char* from = image_.data() + run.from;
-        if (run.bytes >= kChunk) {
-            if (!flush() || !writeAll(fd, from, run.bytes)) throw fail(errno);
-        } else {
-            if (stage.size() + run.bytes > stage.capacity() && !flush()) throw fail(errno);
-            stage.insert(stage.end(), from, from + run.bytes);
-        }
-    }
-    if (stage.size() == stage.capacity() && !flush()) throw fail(errno);
-    stage.push_back(kEofMark);
-    if (!flush()) throw fail(errno);
-    if (::fsync(fd) != 0) throw fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
-    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-
-    ::close(fd_);   // drops the old file's lock
-    fd_ = fd;
-    // The records in memory close up the same way; runs only move towards the front.
+    // The kept records close up in memory first (runs only move towards the front), so the
+    // new file is the image written in one go: one pass over the records instead of copying
+    // them out and closing them up afterwards. Should the write fail, the image is read back
+    // from the old file, which is untouched until the rename.
     std::size_t to = static_cast<std::size_t>(headerLength_);
     for (const Run& run : runs) {
         if (to != run.from) std::memmove(image_.data() + to, image_.data() + run.from, run.bytes);
@@ -597,6 +555,36 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     }
     image_.resize(to);
     std::copy(h.begin(), h.end(), image_.begin());
+    image_.push_back(kEofMark);
+    const bool written = writeAll(fd, image_.data(), image_.size());
+    const int writeErrno = errno;
+    image_.pop_back();
+    if (!written) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        try {
+            readAll();
+        } catch (...) {
+        }
+        throw writeError(name, writeErrno);
+    }
+    // The rename replaces the old file in one step. The program does not wait for the disk
+    // here, no more than for a post: a pack that is interrupted leaves the old file or the
+    // new one, never a mix, and file systems that keep a replacing rename in order with the
+    // data written before it (ext4 by default) keep that so across a power cut as well.
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        try {
+            readAll();
+        } catch (...) {
+        }
+        throw writeError(name, err);
+    }
+
+    ::close(fd_);   // drops the old file's lock
+    fd_ = fd;
     if (image_.capacity() > 4 * image_.size() + 65536) image_.shrink_to_fit();
     count_ = static_cast<std::uint32_t>(keep.size());
     headerDirty_ = false;

@@ -97,6 +97,9 @@ struct TTable::Filter {
 
 // ---------------------------------------------------------------- fields
 
+TField::TField(TTable* table, const FieldDef* def, int index)
+    : table_(table), def_(def), index_(index), upperName_(upperUtf8(def->name)) {}
+
 std::int64_t TField::asInteger() const {
     if (isNumericType(dataType()) && table_->state_ != TableState::SetKey) {
         const double v = parseStoredNumber(std::string_view(table_->currentBytes() + def_->offset, def_->width));
@@ -291,6 +294,7 @@ void TTable::rememberFileStamp() {
     if (store_ && ::stat(store_->fileName().c_str(), &st) == 0) {
         stampSize_ = st.st_size;
         stampTime_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        stampInode_ = st.st_ino;
     } else {
         stampSize_ = -1;
     }
@@ -936,9 +940,11 @@ TField& TTable::field(int index) {
 
 TField* TTable::findField(std::string_view name) {
     if (!store_) return nullptr;
+    for (auto& f : fieldObjects_)
+        if (f->fieldName() == name) return f.get();
     const std::string wanted = upperUtf8(trimBlanks(name));
     for (auto& f : fieldObjects_)
-        if (upperUtf8(f->fieldName()) == wanted) return f.get();
+        if (f->upperName_ == wanted) return f.get();
     return nullptr;
 }
 

@@ -50,10 +50,11 @@ public:
 
 private:
     friend class TTable;
-    TField(TTable* table, const FieldDef* def, int index) : table_(table), def_(def), index_(index) {}
+    TField(TTable* table, const FieldDef* def, int index);
     TTable* table_;
     const FieldDef* def_;
     int index_;
+    std::string upperName_;   // names are matched without regard to case
 };
 
 // A position in a table that survives moves, orders and filters: the record's place in the
