@@ -25,6 +25,7 @@
 #include "widgets/db_navigator.h"
 #include "widgets/db_text.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/control_events.h"
 #include "widgets/guard.h"
 #include "widgets/message_box.h"
 
@@ -74,15 +75,6 @@ void setBold(QWidget* widget) {
 }
 
 }  // namespace
-
-// --- KeyPressSignal
-
-KeyPressSignal::KeyPressSignal(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-
-bool KeyPressSignal::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) emit keyPressed(static_cast<QKeyEvent*>(event)->key());
-    return QObject::eventFilter(watched, event);
-}
 
 // --- the tab
 
@@ -292,8 +284,8 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
     connectGuarded(N1, &QAction::triggered, this, [this] { N1Click(); });
     connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
-    auto* keys = new KeyPressSignal(Edit2);
-    connectGuarded(keys, &KeyPressSignal::keyPressed, this, [this](int key) { Edit2KeyPress(key); });
+    auto* keys = new ControlEvents(Edit2);
+    connectGuarded(keys, &ControlEvents::keyPressed, this, [this](QKeyEvent* event) { Edit2KeyPress(event->key()); });
     connectGuarded(DBEdit7, &QLineEdit::textChanged, this, [this](const QString& text) { DBEdit7Change(text); });
     connectGuarded(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
     connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });

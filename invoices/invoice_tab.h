@@ -20,20 +20,6 @@ class QToolButton;
 class TDM;
 class TForm1;
 
-// Tells of every key pressed in the widget it watches, before the widget handles it; the key
-// is still typed as usual.
-class KeyPressSignal : public QObject {
-    Q_OBJECT
-public:
-    explicit KeyPressSignal(QWidget* watched);
-
-signals:
-    void keyPressed(int key);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 class InvoiceTab : public QWidget {
     Q_OBJECT
 public:

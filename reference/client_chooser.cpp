@@ -14,41 +14,12 @@
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"
+#include "widgets/control_events.h"
 #include "widgets/guard.h"
 #include "widgets/placement.h"
 
 TForm11* Form11 = nullptr;
 
-namespace {
-
-// The activation of a window and the keys typed into a control, as signals, so that their
-// handlers are connected like those of clicks.
-class ControlEvents : public QObject {
-    Q_OBJECT
-public:
-    explicit ControlEvents(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-
-signals:
-    void activated();                    // the window became the active window
-    void keyPressed(QKeyEvent* event);   // a handler that uses the key accepts the event
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) {
-            emit activated();
-        } else if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool wasAccepted = key->isAccepted();
-            key->setAccepted(false);
-            emit keyPressed(key);
-            if (key->isAccepted()) return true;
-            key->setAccepted(wasAccepted);
-        }
-        return false;
-    }
-};
-
-}  // namespace
 
 TForm11::TForm11(TDM& dm, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), mainWindow_(mainWindow) {
@@ -196,4 +167,3 @@ void TForm11::Button1Click() {
 
 void TForm11::Button2Click() { leave(); }
 
-#include "client_chooser.moc"

@@ -22,6 +22,7 @@
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/control_events.h"
 #include "widgets/guard.h"
 #include "widgets/placement.h"
 #include "widgets/settings_store.h"
@@ -31,63 +32,6 @@ TForm10* Form10 = nullptr;
 const char* const TForm10::kSettingsGroup = "Form10";
 
 namespace {
-
-// The events of a window or a control that have no signal of their own, as signals, so that
-// their handlers are connected like those of clicks and text changes.
-class ControlEvents : public QObject {
-    Q_OBJECT
-public:
-    explicit ControlEvents(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-
-signals:
-    void activated();                    // the window became the active window
-    void closed();                       // the window was closed (which only hides it)
-    void entered();                      // the control became the focused control of its window
-    void left();                         // the focus went from the control to another one of its window
-    void keyPressed(QKeyEvent* event);   // a handler that uses the key accepts the event
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::WindowActivate:
-            emit activated();
-            break;
-        case QEvent::Close:
-            emit closed();
-            break;
-        case QEvent::FocusIn:
-            // Coming back into an active window (or out of a menu) re-enters nothing: the
-            // control never stopped being its window's focused control.
-            if (!focused_) {
-                focused_ = true;
-                emit entered();
-            }
-            break;
-        case QEvent::FocusOut: {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-            focused_ = false;
-            emit left();
-            break;
-        }
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool wasAccepted = key->isAccepted();
-            key->setAccepted(false);
-            emit keyPressed(key);
-            if (key->isAccepted()) return true;
-            key->setAccepted(wasAccepted);
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    bool focused_ = false;
-};
 
 int windowStateCode(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized) return 1;
@@ -364,4 +308,3 @@ void TForm10::FormClose() {
     // Closing only hides the window; the settings are written as it hides.
 }
 
-#include "goods_chooser.moc"
