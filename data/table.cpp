@@ -544,42 +544,25 @@ void TTable::applyOrder() {
     activeOrder_ = &orderFor(f->index());
 }
 
+// Index field names and an index tag exclude each other; empty field names keep the tag.
 void TTable::setIndexFieldNames(const std::string& fieldNames) {
+    changeOrder(fieldNames, fieldNames.empty() ? indexName_ : std::string());
+}
+
+void TTable::setIndexName(const std::string& tagName) { changeOrder(std::string(), tagName); }
+
+void TTable::changeOrder(const std::string& fieldNames, const std::string& tagName) {
     if (!store_) {
         indexFieldNames_ = fieldNames;
-        if (!fieldNames.empty()) indexName_.clear();
+        indexName_ = tagName;
         return;
     }
     checkBrowseMode();
-    if (fieldNames == indexFieldNames_ && (fieldNames.empty() ? indexName_.empty() : true)) return;   // same order
+    if (fieldNames == indexFieldNames_ && tagName == indexName_) return;   // the same order
     const std::int64_t keep = currentRecord();
     const std::string oldNames = indexFieldNames_, oldTag = indexName_;
     indexFieldNames_ = fieldNames;
-    if (!fieldNames.empty()) indexName_.clear();
-    try {
-        applyOrder();
-    } catch (...) {
-        indexFieldNames_ = oldNames;
-        indexName_ = oldTag;
-        applyOrder();
-        throw;
-    }
-    rebuildView(keep, 0);
-    notifyDataSetChanged();
-}
-
-void TTable::setIndexName(const std::string& tagName) {
-    if (!store_) {
-        indexName_ = tagName;
-        indexFieldNames_.clear();
-        return;
-    }
-    checkBrowseMode();
-    if (tagName == indexName_ && indexFieldNames_.empty()) return;   // same order
-    const std::int64_t keep = currentRecord();
-    const std::string oldNames = indexFieldNames_, oldTag = indexName_;
     indexName_ = tagName;
-    indexFieldNames_.clear();
     try {
         applyOrder();
     } catch (...) {

@@ -177,6 +177,7 @@ private:
     void requireClosed(const char* what) const;
     void checkBrowseMode();                 // posts a changed record, drops an untouched one
     void applyOrder();                      // activeOrder_ from the order settings
+    void changeOrder(const std::string& fieldNames, const std::string& tagName);
     void rebuildView(std::int64_t keepRecord, int fallbackIndex);
     void setPosition(int viewIndex, bool notify);
     void setState(TableState s);
