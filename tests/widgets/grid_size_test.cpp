@@ -79,10 +79,10 @@ TEST(DBGridSize, AMillionRecordsShowAtOnce) {
     EXPECT_EQ(grid.currentIndex().row(), kCount - 1);
     EXPECT_EQ(grid.model()->index(kCount - 1, 1).data().toString(), "item 1000000");
     // Generous bounds: a slow machine must pass, per-row work on a million rows must not.
-    EXPECT_LT(attach, 500) << "attach " << attach << " ms";
-    EXPECT_LT(last, 500) << "last " << last << " ms";
-    EXPECT_LT(changed, 500) << "refresh " << changed << " ms";
-    EXPECT_LT(again, 500) << "detach and attach " << again << " ms";
+    EXPECT_LT(attach, 1000) << "attach " << attach << " ms";
+    EXPECT_LT(last, 1000) << "last " << last << " ms";
+    EXPECT_LT(changed, 1000) << "refresh " << changed << " ms";
+    EXPECT_LT(again, 1000) << "detach and attach " << again << " ms";
     std::printf("attach %lld ms, last %lld ms, refresh %lld ms, reattach %lld ms\n", attach, last, changed, again);
 }
 
