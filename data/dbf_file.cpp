@@ -18,6 +18,7 @@
 
 #include "data/errors.h"
 #include "data/file_lock.h"
+#include "data/parallel.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got) 
 // and it scales with the cores.
 bool readWhole(int fd, char* buf, std::size_t n, std::size_t& got) {
     constexpr std::size_t kPieceAtLeast = std::size_t(32) << 20;
-    const std::size_t pieces = std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+    const std::size_t pieces = std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()),
                                                       n / kPieceAtLeast + 1});
     if (pieces <= 1) return preadAll(fd, buf, n, 0, got);
     const std::size_t step = (n / pieces + 4095) & ~std::size_t(4095);

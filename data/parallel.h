@@ -6,14 +6,17 @@
 #include <thread>
 #include <vector>
 
-// Runs f(begin, end, piece) over [0, n) in up to four pieces on their own threads; short loops
+// The most pieces a loop is split into.
+constexpr std::size_t kMaxPieces = 8;
+
+// Runs f(begin, end, piece) over [0, n) in up to kMaxPieces pieces on their own threads; short loops
 // run inline as one piece. Returns the number of pieces. `f` must only write what its own
 // range owns.
 template <class F>
 std::size_t parallelPieces(std::size_t n, F f) {
     constexpr std::size_t kPieceAtLeast = 250000;
     const std::size_t pieces =
-        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), n / kPieceAtLeast + 1});
+        std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()), n / kPieceAtLeast + 1});
     if (pieces <= 1) {
         f(std::size_t(0), n, std::size_t(0));
         return 1;

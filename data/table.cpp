@@ -319,7 +319,7 @@ bool TTable::scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::
         double first = 0, last = 0;
     };
     const std::uint32_t n = store_->recordCount();
-    std::vector<Piece> pieces(4);
+    std::vector<Piece> pieces(kMaxPieces);
     const RecordStore& store = *store_;
     const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
         Piece& p = pieces[index];
