@@ -77,6 +77,8 @@ void DBEdit::showField() {
     if (value == text()) return;   // textChanged only for a change of what is shown
     showing_ = true;
     setText(value);
+    // A value shown from the table reads from its start, as a long name or address should.
+    if (!hasFocus()) setCursorPosition(0);
     showing_ = false;
 }
 
