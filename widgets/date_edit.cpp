@@ -185,7 +185,7 @@ void DBDateEdit::setReadOnly(bool readOnly) {
 void DBDateEdit::applyReadOnly() { DateEdit::setReadOnly(readOnly_ || !link_.field()); }
 
 void DBDateEdit::showField() {
-    if (writing_) return;
+    if (link_.writing()) return;
     applyReadOnly();
     pending_ = false;
     setTextSilently(link_.fieldText());
@@ -193,29 +193,11 @@ void DBDateEdit::showField() {
 
 void DBDateEdit::reset() { showField(); }
 
-bool DBDateEdit::beforeUserEdit() {
-    if (readOnly_ || !link_.field()) return false;
-    if (link_.editing()) return true;
-    bool ok = false;
-    guard([&] { ok = link_.edit(); });
-    return ok;
-}
+bool DBDateEdit::beforeUserEdit() { return link_.beginTyping(readOnly_); }
 
 void DBDateEdit::writeField() {
     if (!pending_) return;
-    TField* f = link_.field();
-    if (!f || !link_.editing()) {
-        pending_ = false;
-        return;
-    }
-    writing_ = true;
-    try {
-        f->setAsString(text().trimmed().toStdString());
-    } catch (...) {
-        writing_ = false;
-        throw;
-    }
-    writing_ = false;
+    link_.writeText(text().trimmed());
     pending_ = false;
 }
 

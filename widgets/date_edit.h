@@ -95,5 +95,4 @@ private:
     FieldLink link_;
     bool readOnly_ = false;
     bool pending_ = false;
-    bool writing_ = false;
 };

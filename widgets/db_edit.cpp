@@ -70,7 +70,7 @@ void DBEdit::applyLimits() {
 }
 
 void DBEdit::showField() {
-    if (writing_) return;
+    if (link_.writing()) return;
     applyLimits();
     pending_ = false;
     const QString value = link_.fieldText();
@@ -84,13 +84,7 @@ void DBEdit::showField() {
 
 void DBEdit::reset() { showField(); }
 
-bool DBEdit::beginEdit() {
-    if (readOnly_ || !link_.field()) return false;
-    if (link_.editing()) return true;
-    bool ok = false;
-    guard([&] { ok = link_.edit(); });
-    return ok;
-}
+bool DBEdit::beginEdit() { return link_.beginTyping(readOnly_); }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && pending_) {
@@ -134,20 +128,9 @@ void DBEdit::onTextEdited() {
 
 void DBEdit::writeField() {
     if (!pending_) return;
-    TField* f = link_.field();
-    if (!f || !link_.editing()) {
-        pending_ = false;
-        return;
-    }
-    writing_ = true;
-    try {
-        f->setAsString(text().toStdString());
-    } catch (...) {
-        writing_ = false;
-        throw;
-    }
-    writing_ = false;
+    const bool written = link_.writeText(text());
     pending_ = false;
+    if (!written) return;
     // The field may hold the value in another form than typed ("5.50" as "5.5").
     showField();
 }

@@ -53,5 +53,4 @@ private:
     int maxLength_ = 0;
     bool pending_ = false;
     bool showing_ = false;     // the control itself is setting the text
-    bool writing_ = false;     // the control itself is writing the field
 };

@@ -1,6 +1,8 @@
 // FieldLink: binds one data-aware control to a field of the table behind a data source.
 #include "widgets/field_link.h"
 
+#include "widgets/guard.h"
+
 #include "data/table.h"
 
 FieldLink::~FieldLink() {
@@ -83,4 +85,26 @@ void FieldLink::stateChanged() {
 
 void FieldLink::updateData() {
     if (onUpdateData) onUpdateData();
+}
+
+bool FieldLink::beginTyping(bool readOnly) {
+    if (readOnly || !field()) return false;
+    if (editing()) return true;
+    bool ok = false;
+    guard([&] { ok = edit(); });
+    return ok;
+}
+
+bool FieldLink::writeText(const QString& text) {
+    TField* f = field();
+    if (!f || !editing()) return false;
+    writing_ = true;
+    try {
+        f->setAsString(text.toStdString());
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+    return true;
 }

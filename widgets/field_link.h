@@ -37,6 +37,15 @@ public:
     // False when the control cannot edit (no open field, key entry). Throws what the table
     // throws.
     bool edit();
+    // Starts editing for a control that the user types into: false when the control is
+    // read-only or cannot edit; a table that refuses is shown through the guard.
+    bool beginTyping(bool readOnly);
+    // Writes `text` into the field while the table is editing; false (nothing written) when
+    // there is no field or the table is not editing. writing() is true meanwhile, so the
+    // control does not take the echo of its own write for a change from the table. Throws
+    // what the field throws.
+    bool writeText(const QString& text);
+    bool writing() const { return writing_; }
 
     // --- what the control hears
     std::function<void()> onDataChange;   // show the field again (record, scroll, reopen ...)
@@ -55,4 +64,5 @@ private:
     void changed();
     TDataSource* source_ = nullptr;
     QString fieldName_;
+    bool writing_ = false;
 };
