@@ -16,6 +16,7 @@
 #include "widgets/db_grid.h"
 #include "widgets/control_events.h"
 #include "widgets/guard.h"
+#include "widgets/ok_cancel_strip.h"
 #include "widgets/placement.h"
 
 TForm11* Form11 = nullptr;
@@ -51,22 +52,7 @@ TForm11::TForm11(TDM& dm, QWidget* mainWindow)
     DBGrid1->addColumn(QStringLiteral("КОД_КЛ"), QStringLiteral("№"), 28);
     DBGrid1->addColumn(QStringLiteral("КЛИЕНТ"), QStringLiteral("Клиент"), 240);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel1"));
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(4, 4, 4, 4);
-    Button1 = new QPushButton(QStringLiteral("OK"), bottom);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Отмена"), bottom);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(true);   // Enter on the focused button presses it
-        b->setMinimumWidth(75);
-    }
-    bottomLayout->addStretch(1);
-    bottomLayout->addWidget(Button1);
-    bottomLayout->addWidget(Button2);
+    QWidget* bottom = makeOkCancelStrip(this, "Panel1", Button1, Button2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -24,6 +24,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/control_events.h"
 #include "widgets/guard.h"
+#include "widgets/ok_cancel_strip.h"
 #include "widgets/placement.h"
 #include "widgets/settings_store.h"
 
@@ -115,22 +116,7 @@ TForm10::TForm10(TDM& dm, QWidget* mainWindow)
     RxDBGrid1->setDataSource(&dm_.DataSource1);
 
     // --- bottom strip: OK and Отмена; Enter on either (when it has the focus) presses it
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(4, 4, 4, 4);
-    Button1 = new QPushButton(QStringLiteral("OK"), bottom);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Отмена"), bottom);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(true);
-        b->setMinimumWidth(75);
-    }
-    bottomLayout->addStretch(1);
-    bottomLayout->addWidget(Button1);
-    bottomLayout->addWidget(Button2);
+    QWidget* bottom = makeOkCancelStrip(this, "Panel2", Button1, Button2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
