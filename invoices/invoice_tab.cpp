@@ -307,7 +307,12 @@ void InvoiceTab::Button9Click() { newInvoice(form_); }
 void InvoiceTab::SpeedButton13Click() { Button9->click(); }
 
 void InvoiceTab::N1Click() {
-    if (Form11) Form11->show();
+    if (Form11) {
+        // Shown again when it is open already: it comes to the front with the focus.
+        Form11->show();
+        Form11->raise();
+        Form11->activateWindow();
+    }
 }
 
 void InvoiceTab::N2Click() { findClientOfInvoice(form_); }
@@ -327,7 +332,12 @@ void InvoiceTab::SpeedButton1Click() { Button11->click(); }
 
 void InvoiceTab::Button8Click() {
     addLine(dm_);
-    if (Form10) Form10->show();
+    if (Form10) {
+        // Shown again when it is open already: it comes to the front with the focus.
+        Form10->show();
+        Form10->raise();
+        Form10->activateWindow();
+    }
 }
 
 void InvoiceTab::SpeedButton7Click() { Button8->click(); }
