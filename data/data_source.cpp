@@ -11,6 +11,9 @@ TDataSource::TDataSource(std::string name, TTable* dataSet) : name_(std::move(na
 
 TDataSource::~TDataSource() {
     if (dataSet_) dataSet_->detachSource(this);
+    const auto links = links_;
+    links_.clear();
+    for (DataLink* link : links) link->sourceDestroyed();
 }
 
 void TDataSource::setDataSet(TTable* table) {

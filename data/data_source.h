@@ -18,6 +18,8 @@ public:
     virtual void stateChanged() {}                      // browse, edit, insert ...
     // Asked before a post: write any text typed but not yet given to the field into it now.
     virtual void updateData() {}
+    // The data source is going away: the control lets go of it (it then shows nothing).
+    virtual void sourceDestroyed() {}
 };
 
 class TDataSource {

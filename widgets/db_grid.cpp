@@ -35,6 +35,10 @@ public:
     }
     void dataSetChanged() override { grid_->tableEvent(true); }
     void dataSetScrolled() override { grid_->tableEvent(false); }
+    void sourceDestroyed() override {
+        grid_->source_ = nullptr;
+        activeChanged();
+    }
     void recordChanged(const TField*) override { grid_->model_->rowChanged(grid_->tableRow()); }
     void stateChanged() override {
         TTable* t = grid_->model_->table();

@@ -74,6 +74,10 @@ public:
     void dataSetChanged() override { navigator_->updateButtons(); }
     void dataSetScrolled() override { navigator_->updateButtons(); }
     void stateChanged() override { navigator_->updateButtons(); }
+    void sourceDestroyed() override {
+        navigator_->source_ = nullptr;
+        navigator_->updateButtons();
+    }
 
 private:
     DBNavigator* navigator_;

@@ -108,3 +108,8 @@ bool FieldLink::writeText(const QString& text) {
     writing_ = false;
     return true;
 }
+
+void FieldLink::sourceDestroyed() {
+    source_ = nullptr;
+    changed();
+}

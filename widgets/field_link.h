@@ -59,6 +59,7 @@ public:
     void recordChanged(const TField* field) override;
     void stateChanged() override;
     void updateData() override;
+    void sourceDestroyed() override;
 
 private:
     void changed();
