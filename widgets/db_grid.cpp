@@ -1,6 +1,8 @@
 // DBGrid: a grid over a table through a data source, with its virtual model and its columns.
 #include "widgets/db_grid.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -285,6 +287,9 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     edit->setText(value);
     edit->setProperty(kOriginal, value);
     edit->setProperty(kLoaded, true);
+    if (retryIndex_.isValid() && retryIndex_ == index) edit->setText(retryText_);
+    retryIndex_ = QPersistentModelIndex();
+    retryText_.clear();
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -292,7 +297,20 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (!edit) return;
     const QString text = edit->text();
     if (text == edit->property(kOriginal).toString()) return;
-    if (model->setData(index, text, Qt::EditRole)) edit->setProperty(kOriginal, text);
+    if (model->setData(index, text, Qt::EditRole)) {
+        edit->setProperty(kOriginal, text);
+        return;
+    }
+    // The field refused the text and the error was shown: the cell opens again with what was
+    // typed, so that the user mends it instead of typing it anew.
+    if (!grid_->cellEditable(index.column())) return;
+    retryText_ = text;
+    retryIndex_ = index;
+    QTimer::singleShot(0, grid_, [grid = grid_, retry = QPersistentModelIndex(index)] {
+        if (!retry.isValid() || retry.row() != grid->tableRow() || grid->gridDelegate()->editor()) return;
+        grid->setCurrentIndex(retry);
+        grid->edit(retry);
+    });
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -103,6 +103,9 @@ private:
     DBGrid* grid_;
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex editorIndex_;
+    // A text the field refused: the cell opens again with it.
+    mutable QString retryText_;
+    mutable QPersistentModelIndex retryIndex_;
 };
 
 class DBGrid : public QTableView {

@@ -132,7 +132,7 @@ TEST_F(DBGridTest, APendingCellIsWrittenBeforeAPost) {
     EXPECT_EQ(grid.gridDelegate()->editor(), nullptr) << "the editor closes with the post";
 }
 
-TEST_F(DBGridTest, ABadCellTextIsShownAsAnErrorAndChangesNothing) {
+TEST_F(DBGridTest, ABadCellTextIsShownAsAnErrorAndOpensAgainWithWhatWasTyped) {
     grid.setOption(DBGrid::Editing);
     grid.setCurrentIndex(grid.model()->index(0, 2));
     QLineEdit* editor = openEditor();
@@ -142,6 +142,17 @@ TEST_F(DBGridTest, ABadCellTextIsShownAsAnErrorAndChangesNothing) {
     grid.setCurrentIndex(grid.model()->index(0, 1));   // leaves the cell: the text is committed
     ASSERT_EQ(goods.messages.errors().size(), 1u);
     EXPECT_EQ(goods.text("Ц_РЕАЛ"), "10.5");
+
+    // The cell opens again with what was typed, ready to be mended.
+    QApplication::processEvents();
+    QLineEdit* again = grid.gridDelegate()->editor();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(grid.currentIndex().column(), 2);
+    EXPECT_EQ(again->text(), "дорого");
+    again->selectAll();
+    typeText(again, "11");
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    EXPECT_EQ(goods.column("Ц_РЕАЛ")[0], "11");
 }
 
 TEST_F(DBGridTest, ReadOnlyColumnsAndGridsAreNotEdited) {
