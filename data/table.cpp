@@ -397,9 +397,18 @@ void TTable::sortNumeric(Order& order) {
     });
 }
 
-void TTable::makeFields() {
-    fieldObjects_.clear();
+void TTable::makeFields(const std::vector<FieldDef>* previousLayout) {
     const auto& defs = store_->fields();
+    // The same layout read again keeps its field objects (callers may hold them); only what
+    // they point at is renewed.
+    bool same = previousLayout && previousLayout->size() == defs.size() && fieldObjects_.size() == defs.size();
+    for (std::size_t i = 0; same && i < defs.size(); ++i)
+        same = (*previousLayout)[i].name == defs[i].name && (*previousLayout)[i].type == defs[i].type;
+    if (same) {
+        for (std::size_t i = 0; i < defs.size(); ++i) fieldObjects_[i]->def_ = &defs[i];
+        return;
+    }
+    fieldObjects_.clear();
     for (std::size_t i = 0; i < defs.size(); ++i)
         fieldObjects_.push_back(std::unique_ptr<TField>(new TField(this, &defs[i], static_cast<int>(i))));
 }
@@ -1022,6 +1031,12 @@ void TTable::post() {
         }
         for (Order* o : moved) orderInsert(*o, rec);
     } else {
+        // Another program may have added records since this one last read or wrote the file:
+        // they are read in first, so that the new record goes after them, not over one.
+        if (fileChangedOnDisk()) {
+            readAgain();
+            rebuildView(-1, position_);
+        }
         rec = store_->appendRecord(buffer_);
         live_.push_back(rec);
         for (auto& o : orders_) orderInsert(*o, rec);
@@ -1083,21 +1098,26 @@ void TTable::refresh() {
     if (fileChangedOnDisk()) {
         const std::int64_t keep = currentRecord();
         const int oldPosition = position_;
-        store_->reload();
-        makeFields();   // the file's layout is read anew with it
-        // Rebuild the live list and the orders in use from what the file holds now.
-        std::vector<int> built;
-        for (auto& o : orders_) built.push_back(o->field);
-        const int activeField = activeOrder_ ? activeOrder_->field : -1;
-        openStore();
-        for (int f : built)
-            if (f < fieldCount()) orderFor(f);
-        if (activeField >= 0 && activeField < fieldCount()) activeOrder_ = &orderFor(activeField);
+        readAgain();
         const bool stillThere = keep >= 0 && static_cast<std::uint32_t>(keep) < store_->recordCount() &&
                                 !store_->isDeleted(static_cast<std::uint32_t>(keep));
         rebuildView(stillThere ? keep : -1, oldPosition);
     }
     notifyDataSetChanged();
+}
+
+void TTable::readAgain() {
+    const std::vector<FieldDef> layout = store_->fields();
+    store_->reload();
+    makeFields(&layout);   // the file's layout is read anew with it
+    // Rebuild the live list and the orders in use from what the file holds now.
+    std::vector<int> built;
+    for (auto& o : orders_) built.push_back(o->field);
+    const int activeField = activeOrder_ ? activeOrder_->field : -1;
+    openStore();
+    for (int f : built)
+        if (f < fieldCount()) orderFor(f);
+    activeOrder_ = activeField >= 0 && activeField < fieldCount() ? &orderFor(activeField) : nullptr;
 }
 
 // ---------------------------------------------------------------- key search

@@ -199,7 +199,8 @@ private:
     bool fileChangedOnDisk() const;
     void closeStore();
     void openStore();
-    void makeFields();
+    void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
+    void readAgain();                       // the file as it is on disk now
     bool scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const;
     int numericOrderField();
     void sortNumeric(Order& order);

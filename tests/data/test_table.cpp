@@ -391,3 +391,26 @@ TEST(Table, DisplayTextReadsAnyRowWithoutMovingAndShowsTheRecordBeingInserted) {
     EXPECT_EQ(t.table.recNo(), 2);
     EXPECT_EQ(t.table.displayText(2, 1), "новая");
 }
+
+TEST(Table, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
+    PeopleTable t(Rows{{"1", "а"}});
+    TTable other("Other");
+    other.setDatabaseName(t.dir.dir());
+    other.setTableName("people.dbf");
+    other.open();
+    TField& name = t.table.fieldByName("ИМЯ");
+
+    other.append();
+    other.fieldByName("КОД").setAsInteger(2);
+    other.post();
+    t.table.append();
+    t.table.fieldByName("КОД").setAsInteger(3);
+    t.table.post();
+
+    EXPECT_EQ(t.column("КОД"), Strings({"1", "2", "3"}));
+    other.refresh();
+    EXPECT_EQ(other.recordCount(), 3);
+    // Reading the file again keeps the field objects that callers hold.
+    t.table.first();
+    EXPECT_EQ(name.asString(), "а");
+}
