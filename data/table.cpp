@@ -2,6 +2,7 @@
 #include "data/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -151,9 +152,9 @@ void TField::setAsFloat(double value) {
     if (!isNumericType(dataType())) return setAsString(formatFloat(value));
     if (!std::isfinite(value))
         throw DatabaseError("Поле " + fieldName() + ": недопустимое значение");
-    char buf[64];
-    const int len = std::snprintf(buf, sizeof buf, "%.*f", decimals(), value);
-    std::string text(buf, static_cast<std::size_t>(len));
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals());
+    std::string text(buf, res.ptr);
     if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);   // no -0
     if (static_cast<int>(text.size()) > size())
         throw DatabaseError("Значение " + formatFloat(value) + " не помещается в поле " + fieldName() +
@@ -291,6 +292,7 @@ std::string TTable::filePath() const {
 
 void TTable::rememberFileStamp() {
     struct stat st {};
+    stampTimeStale_ = false;
     if (store_ && ::stat(store_->fileName().c_str(), &st) == 0) {
         stampSize_ = st.st_size;
         stampTime_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
@@ -300,11 +302,22 @@ void TTable::rememberFileStamp() {
     }
 }
 
-bool TTable::fileChangedOnDisk() const {
+// A write in place (a post of an edited record, a deletion mark) changes the file's time but
+// not its size: it only marks the remembered time as out of date, so that posting a thousand
+// lines asks the file system nothing. Another program's appends still show in the size.
+void TTable::wroteInPlace() { stampTimeStale_ = true; }
+
+bool TTable::fileChangedOnDisk() {
     struct stat st {};
     if (!store_ || ::stat(store_->fileName().c_str(), &st) != 0) return true;
     const std::int64_t t = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return st.st_size != stampSize_ || t != stampTime_ || st.st_ino != stampInode_;
+    if (st.st_size != stampSize_ || st.st_ino != stampInode_) return true;
+    if (stampTimeStale_) {
+        stampTime_ = t;   // the time of this program's own writes
+        stampTimeStale_ = false;
+        return false;
+    }
+    return t != stampTime_;
 }
 
 // One pass over the records: the live list and, for a numeric field, every record's key, noting
@@ -486,6 +499,7 @@ void TTable::closeStore() {
 void TTable::close() {
     if (!store_) return;
     auto p = std::make_unique<Parked>();
+    if (stampTimeStale_) rememberFileStamp();
     store_->release();
     p->store = std::move(store_);
     p->fields = std::move(fieldObjects_);
@@ -1030,6 +1044,7 @@ void TTable::post() {
             throw;
         }
         for (Order* o : moved) orderInsert(*o, rec);
+        wroteInPlace();
     } else {
         // Another program may have added records since this one last read or wrote the file:
         // they are read in first, so that the new record goes after them, not over one.
@@ -1040,8 +1055,8 @@ void TTable::post() {
         rec = store_->appendRecord(buffer_);
         live_.push_back(rec);
         for (auto& o : orders_) orderInsert(*o, rec);
+        rememberFileStamp();
     }
-    rememberFileStamp();
     buffer_.clear();
     modified_ = false;
     state_ = TableState::Browse;
@@ -1082,7 +1097,7 @@ void TTable::deleteRecord() {
     const int oldPosition = position_;
     const std::uint32_t r = static_cast<std::uint32_t>(rec);
     store_->markDeleted(r);
-    rememberFileStamp();
+    wroteInPlace();
     auto it = std::lower_bound(live_.begin(), live_.end(), r);
     if (it != live_.end() && *it == r) live_.erase(it);
     for (auto& o : orders_) orderErase(*o, r);

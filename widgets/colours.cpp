@@ -22,6 +22,10 @@ bool entersText(const QWidget* widget) {
 
 void setBackground(QWidget* widget, const QColor& colour) {
     if (!widget) return;
+    // The as-you-type search sets the colour on every keystroke: a palette change repolishes
+    // and repaints the control, so the same colour again changes nothing.
+    const QVariant current = widget->property(kBackground);
+    if (current.isValid() && current.value<QColor>() == colour) return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Window, colour);
