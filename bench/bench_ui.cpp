@@ -118,6 +118,26 @@ static void BM_GoodsChooserKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The same keystroke up to the grid's move to the good found, before the window repaints:
+// how much of the keystroke is the search and how much is painting.
+static void BM_GoodsChooserKeystrokeWithoutPainting(benchmark::State& state) {
+    Program& p = started();
+    TForm10& chooser = p.goodsChooser();
+    chooser.show();
+    QApplication::processEvents();
+    auto* edit = child<QLineEdit>(chooser, "Edit1");
+    const char* numbers[] = {"1", "12", "123", "1234", "12345", "9", "98", "987", "9876", "98765"};
+    int i = 0;
+    for (auto _ : state) {
+        edit->setText(QString::fromLatin1(numbers[i++ % 10]));
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    chooser.hide();
+}
+BENCHMARK(BM_GoodsChooserKeystrokeWithoutPainting)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
