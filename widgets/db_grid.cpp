@@ -2,6 +2,8 @@
 #include "widgets/db_grid.h"
 
 #include <QTimer>
+#include <QStyle>
+#include <QPainter>
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -311,6 +313,33 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         grid->setCurrentIndex(retry);
         grid->edit(retry);
     });
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty()) return;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    if (opt.state & QStyle::State_Selected)
+        painter->setPen(opt.palette.color(group, QPalette::HighlightedText));
+    else
+        painter->setPen(opt.palette.color(group, QPalette::Text));
+    const QFontMetrics metrics(opt.font);
+    const QString shown = metrics.horizontalAdvance(text) <= area.width()
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, area.width());
+    painter->drawText(area, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, shown);
+    painter->restore();
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -92,6 +92,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // A cell is one line of text: the style draws its background, selection and focus, and
+    // the text is drawn as a single elided line, which is far cheaper than the style's
+    // general text layout (a keystroke of a search repaints every visible cell).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     QLineEdit* editor() const { return editor_; }
     QModelIndex editorIndex() const { return editorIndex_; }
