@@ -101,8 +101,9 @@ static void BM_TotalOfThousandLineInvoice(benchmark::State& state) {
 }
 BENCHMARK(BM_TotalOfThousandLineInvoice)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One keystroke in the goods chooser's search field, the grid moved to the good found.
-static void BM_GoodsChooserKeystroke(benchmark::State& state) {
+// Keystrokes in the goods chooser's search field (number mode), the chooser shown; with
+// `painting` off, the repaint after each keystroke is left out of the time.
+static void goodsKeystrokes(benchmark::State& state, bool painting) {
     Program& p = started();
     TForm10& chooser = p.goodsChooser();
     chooser.show();
@@ -112,30 +113,21 @@ static void BM_GoodsChooserKeystroke(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         edit->setText(QString::fromLatin1(numbers[i++ % 10]));
+        if (!painting) state.PauseTiming();
         QApplication::processEvents();
+        if (!painting) state.ResumeTiming();
     }
     chooser.hide();
 }
+
+// One keystroke in the goods chooser's search field, the grid moved to the good found and
+// the window repainted.
+static void BM_GoodsChooserKeystroke(benchmark::State& state) { goodsKeystrokes(state, true); }
 BENCHMARK(BM_GoodsChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The same keystroke up to the grid's move to the good found, before the window repaints:
 // how much of the keystroke is the search and how much is painting.
-static void BM_GoodsChooserKeystrokeWithoutPainting(benchmark::State& state) {
-    Program& p = started();
-    TForm10& chooser = p.goodsChooser();
-    chooser.show();
-    QApplication::processEvents();
-    auto* edit = child<QLineEdit>(chooser, "Edit1");
-    const char* numbers[] = {"1", "12", "123", "1234", "12345", "9", "98", "987", "9876", "98765"};
-    int i = 0;
-    for (auto _ : state) {
-        edit->setText(QString::fromLatin1(numbers[i++ % 10]));
-        state.PauseTiming();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    chooser.hide();
-}
+static void BM_GoodsChooserKeystrokeWithoutPainting(benchmark::State& state) { goodsKeystrokes(state, false); }
 BENCHMARK(BM_GoodsChooserKeystrokeWithoutPainting)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {

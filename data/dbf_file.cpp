@@ -150,23 +150,6 @@ bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
     return true;
 }
 
-bool writeAll(int fd, const char* buf, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::write(fd, buf + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
 bool supportedType(char type) {
     return type == 'C' || type == 'N' || type == 'F' || type == 'D' || type == 'L';
 }
@@ -557,7 +540,7 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     image_.resize(to);
     std::copy(h.begin(), h.end(), image_.begin());
     image_.push_back(kEofMark);
-    const bool written = writeAll(fd, image_.data(), image_.size());
+    const bool written = pwriteAll(fd, image_.data(), image_.size(), 0);
     const int writeErrno = errno;
     image_.pop_back();
     if (!written) {
@@ -665,7 +648,7 @@ void DbfFile::create(const std::string& path, std::vector<FieldDef> fields, Code
         if (errno == EEXIST) throw DatabaseError("Таблица " + path + " уже существует");
         throw DatabaseError("Не удалось создать таблицу " + path + ": " + systemError(errno));
     }
-    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    if (!pwriteAll(fd, bytes.data(), bytes.size(), 0) || ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(path.c_str());
