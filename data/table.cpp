@@ -164,6 +164,15 @@ void TField::setAsFloat(double value) {
 
 void TField::setAsString(std::string_view text) {
     if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::string(text));
+    // A text that is no value of the field's kind: the conversion's message, naming the field.
+    try {
+        storeText(text);
+    } catch (const ConvertError& e) {
+        throw ConvertError(std::string(e.what()) + " for field '" + fieldName() + "'");
+    }
+}
+
+void TField::storeText(std::string_view text) {
     switch (dataType()) {
     case 'N':
     case 'F': {

@@ -51,6 +51,7 @@ public:
 private:
     friend class TTable;
     TField(TTable* table, const FieldDef* def, int index);
+    void storeText(std::string_view text);
     TTable* table_;
     const FieldDef* def_;
     int index_;

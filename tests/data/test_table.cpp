@@ -93,7 +93,12 @@ TEST(Table, FieldsAreFoundByNameWithoutRegardToCaseAndUnknownNamesFailWithTheNam
 TEST(Table, BadValuesGiveClearErrorsAndChangeNothing) {
     PeopleTable t({{"1", "Иванов", "10.5", "05.03.2000"}});
     t.table.edit();
-    EXPECT_THROW(t.table.fieldByName("КОД").setAsString("abc"), ConvertError);
+    try {
+        t.table.fieldByName("КОД").setAsString("abc");
+        FAIL() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "'abc' is not a valid integer value for field 'КОД'");
+    }
     EXPECT_THROW(t.table.fieldByName("СУММА").setAsString("1,2,3"), ConvertError);
     EXPECT_THROW(t.table.fieldByName("ДАТА").setAsString("31.02.2024"), ConvertError);
     // Too wide for N(6): never cut down silently.
