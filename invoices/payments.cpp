@@ -15,6 +15,11 @@ namespace {
 // A text of the window as an amount: converted with the regional settings, rounded to 2 places.
 Money amountOf(const std::string& text) { return RoundFixed(parseFloat(text), 2); }
 
+// The total and the paid display show their fields: an empty one (never totalled, never
+// paid) counts as 0, as an empty numeric field does everywhere else. They go empty as soon
+// as the header is edited, for example when a payment date is typed in the window.
+Money displayedAmount(const std::string& text) { return trimBlanks(text).empty() ? Money(0) : amountOf(text); }
+
 }  // namespace
 
 void payInFull(TDM& dm, Messages& messages) {
@@ -29,15 +34,15 @@ void payInFull(TDM& dm, Messages& messages) {
 std::string paymentTotalText(const std::string& paidText, const std::string& typedText) {
     long double probe = 0;
     if (!tryParseFloat(typedText, probe)) return "0";
-    const Money paid = amountOf(paidText);
+    const Money paid = displayedAmount(paidText);
     const Money typed = amountOf(typedText);
     return formatFixed(paid + typed, 2, decimalSeparator());
 }
 
 void storePayment(TDM& dm, const PaymentTexts& texts, const std::string& keyText, Messages& messages) {
     // All four must be numbers before anything is stored; only paid and typed are used.
-    amountOf(texts.total);
-    const Money paid = amountOf(texts.paid);
+    displayedAmount(texts.total);
+    const Money paid = displayedAmount(texts.paid);
     const Money typed = amountOf(texts.typed);
     amountOf(texts.after);
     const Money newPaid = paid + typed;

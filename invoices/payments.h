@@ -14,8 +14,8 @@ void payInFull(TDM& dm, Messages& messages);
 
 // The text of "Итого" for the paid sum shown and the amount typed: "0" when the typed text is
 // no number; otherwise paid + typed, each rounded to 2 places first, with exactly two
-// decimals, the regional decimal separator and no thousands separator. A paid text that is
-// no number throws ConvertError.
+// decimals, the regional decimal separator and no thousands separator. An empty paid text
+// counts as 0; one that is no number throws ConvertError.
 std::string paymentTotalText(const std::string& paidText, const std::string& typedText);
 
 // The four amounts of the window as their controls show them.
@@ -27,7 +27,8 @@ struct PaymentTexts {
 };
 
 // "Установить": converts the four texts in the order total, paid, typed, after (each rounded
-// to 2 places; the first that is no number throws ConvertError and nothing is stored), stores
+// to 2 places; an empty total or paid text counts as 0; the first that is no number throws
+// ConvertError and nothing is stored), stores
 // paid + typed as ОПЛАТА_С of the current header with one post (which also saves any other
 // pending change of the header, such as a payment date typed in the window), reads the
 // invoice key from `keyText`, closes and reopens the header table and then the line table

@@ -267,6 +267,34 @@ TEST_F(PaymentFixture, AmountThatIsNoNumberStoresNothingAndKeepsTheWindowOpen) {
     EXPECT_EQ(paid, "250.5");
 }
 
+// Typing a payment date puts the header into editing, and the displays show the fields again:
+// an invoice never paid (or never totalled) shows empty ones, which count as 0.
+class FirstPaymentWithDate : public PaymentFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FirstPaymentWithDate, IsStoredInOneGo) {
+    open({header("1", "1", GetParam(), "")});
+    QString paidShown, afterTyping;
+    bool openAfterClick = true;
+    ASSERT_TRUE(runWindow([&](TForm4& w) {
+        typeText(w.DBDateEdit1->lineEdit(), "05.03.2024");
+        paidShown = w.DBEdit2->text();
+        retype(w.Edit1, "100");
+        afterTyping = w.Edit3->text();
+        w.Button1->click();
+        openAfterClick = w.isVisible();
+    }));
+    EXPECT_EQ(paidShown.trimmed(), "") << "the display follows the field being edited";
+    EXPECT_EQ(afterTyping, "100.00");
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_FALSE(openAfterClick);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(stored(1, "ОПЛАТА_С"), "100");
+    EXPECT_EQ(stored(1, "ОПЛАТА_Д"), "05.03.2024");
+    EXPECT_EQ(stored(1, "СУМ_С_НДС"), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, FirstPaymentWithDate, ::testing::Values("1200", ""));
+
 // The four texts are checked in a fixed order; the first that is no number is the one reported.
 struct BadTextCase {
     PaymentTexts texts;
@@ -293,11 +321,22 @@ TEST_P(StorePaymentBadText, StopsAtTheFirstTextThatIsNoNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, StorePaymentBadText,
-    ::testing::Values(BadTextCase{{"", "0", "1", "1.00"}, "'' is not a valid floating point value"},
-                      BadTextCase{{"t", "p", "x", "a"}, "'t' is not a valid floating point value"},
+    ::testing::Values(BadTextCase{{"t", "p", "x", "a"}, "'t' is not a valid floating point value"},
                       BadTextCase{{"1", "p", "x", "a"}, "'p' is not a valid floating point value"},
                       BadTextCase{{"1", "2", "x", "a"}, "'x' is not a valid floating point value"},
-                      BadTextCase{{"1", "2", "3", "a"}, "'a' is not a valid floating point value"}));
+                      BadTextCase{{"1", "2", "3", "a"}, "'a' is not a valid floating point value"},
+                      // Only the displays count as 0 when empty; the typed amount must be a number.
+                      BadTextCase{{"", " ", "", "0"}, "'' is not a valid floating point value"}));
+
+TEST_F(PaymentFixture, EmptyDisplaysCountAsZero) {
+    open({header("1", "1", "", "")});
+    EXPECT_EQ(paymentTotalText("", "100"), "100.00");
+    EXPECT_EQ(paymentTotalText("  ", "0.5"), "0.50");
+    storePayment(*dm, {"", "  ", "100", "100.00"}, "1", messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(stored(1, "ОПЛАТА_С"), "100");
+    EXPECT_EQ(stored(1, "СУМ_С_НДС"), "");
+}
 
 TEST_F(PaymentFixture, StoringRereadsBothTablesAndFindsTheInvoiceAgainByKey) {
     open({header("1", "30", "100", ""), header("2", "20", "200", "50"), header("3", "10", "300", "")},
