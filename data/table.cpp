@@ -932,7 +932,9 @@ void TTable::moveTo(int viewIndex) {
     requireActive("Переход к записи");
     if (state_ == TableState::Insert && viewIndex == viewSize()) return;   // the row being inserted
     if (state_ == TableState::Edit && viewIndex == position_) return;
-    const std::int64_t target = viewIndex >= 0 && viewIndex < viewSize() ? viewAt(viewIndex) : -1;
+    // The record asked for; a place outside the view goes to its nearest end.
+    const std::int64_t target =
+        viewIndex >= 0 && viewIndex < viewSize() ? static_cast<std::int64_t>(viewAt(viewIndex)) : std::int64_t(-1);
     checkBrowseMode();
     // A post may have moved records around: go to the record that was asked for.
     int index = viewIndex;
@@ -941,8 +943,7 @@ void TTable::moveTo(int viewIndex) {
         if (found >= 0) index = found;
     }
     setPosition(index, true);
-    eof_ = false;
-    bof_ = false;
+    eof_ = bof_ = viewSize() == 0;
 }
 
 // ---------------------------------------------------------------- fields by name

@@ -1,6 +1,8 @@
 // Tests of the table component: states, orders, filters, navigation, editing, key search, hooks and observers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -363,8 +365,8 @@ TEST(Table, MissingFileFailsWithItsName) {
 
 TEST(Table, DataSourcesHearMovesEditsAndAreAskedForPendingTextBeforeAPost) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
+    RecordingLink link;   // outlives the source, which lets go of its links when destroyed
     TDataSource source("DataSource", &t.table);
-    RecordingLink link;
     source.addLink(&link);
     link.onUpdate = [&] {
         if (t.table.state() == TableState::Edit && !t.table.modified()) t.table.fieldByName("ИМЯ").setAsString("из поля");
@@ -418,4 +420,33 @@ TEST(Table, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
     // Reading the file again keeps the field objects that callers hold.
     t.table.first();
     EXPECT_EQ(name.asString(), "а");
+}
+
+TEST(Table, MoveToClampsToTheViewInEveryOrderFilteredOrNot) {
+    PeopleTable t({{"7", "в"}, {"3", "а"}, {"7", "б"}, {"9", "г"}, {"7", "а"}});
+    for (const std::string order : {"", "КОД", "ИМЯ"}) {
+        for (const std::string filter : {"", "[КОД]=7", "[ИМЯ]='а'", "[КОД]=5"}) {
+            SCOPED_TRACE("order '" + order + "', filter '" + filter + "'");
+            t.table.setIndexFieldNames(order);
+            t.table.setFilter(filter);
+            t.table.setFiltered(!filter.empty());
+            const Strings names = t.column("ИМЯ");
+            const int size = t.table.recordCount();
+            ASSERT_EQ(static_cast<int>(names.size()), size);
+            for (const int asked : {size, -1, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+                SCOPED_TRACE("moveTo(" + std::to_string(asked) + ")");
+                t.table.moveTo(asked);
+                if (size == 0) {
+                    EXPECT_EQ(t.table.recNo(), -1);
+                    EXPECT_TRUE(t.table.eof());
+                    EXPECT_EQ(t.table.fieldByName("ИМЯ").asString(), "");
+                    continue;
+                }
+                const int expected = std::clamp(asked, 0, size - 1);
+                EXPECT_EQ(t.table.recNo(), expected);
+                EXPECT_FALSE(t.table.eof());
+                EXPECT_EQ(t.table.fieldByName("ИМЯ").asString(), names[static_cast<std::size_t>(expected)]);
+            }
+        }
+    }
 }
