@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "invoices/invoice_actions.h"
+#include "invoices/invoice_rules.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
 #include "invoices/payments.h"
@@ -76,9 +76,26 @@ void setBold(QWidget* widget) {
 
 }  // namespace
 
+// --- the line grid as the rules see it
+
+class InvoiceTab::LineGrid final : public LineGridLink {
+public:
+    explicit LineGrid(InvoiceTab& tab) : tab_(tab) {}
+    void detach() override {
+        // What is typed in an open cell goes into the line before the grid lets go of the table.
+        tab_.DBGrid5->gridDelegate()->writePending();
+        tab_.DBGrid5->setDataSource(nullptr);
+    }
+    void reattach() override { tab_.DBGrid5->setDataSource(&tab_.dm_.DataSource7); }
+
+private:
+    InvoiceTab& tab_;
+};
+
 // --- the tab
 
-InvoiceTab::InvoiceTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
+InvoiceTab::InvoiceTab(TDM& dm, TForm1& form, QWidget* parent)
+    : QWidget(parent), dm_(dm), form_(form), lineGrid_(std::make_unique<LineGrid>(*this)) {
     buildHeader();
     buildLines();
     auto* layout = new QVBoxLayout(this);
@@ -299,11 +316,20 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(N9, &QAction::triggered, this, [this] { N9Click(); });
 }
 
+InvoiceTab::~InvoiceTab() = default;
+
+LineGridLink& InvoiceTab::lineGridLink() const { return *lineGrid_; }
+
+InvoiceRules& InvoiceTab::rules() const { return form_.rules(); }
+
 // --- handlers
 
-void InvoiceTab::SpeedButton21Click() { deleteInvoice(dm_, appMessages()); }
+void InvoiceTab::SpeedButton21Click() { rules().deleteInvoice(appMessages()); }
 
-void InvoiceTab::Button9Click() { newInvoice(form_); }
+void InvoiceTab::Button9Click() {
+    rules().newInvoice(form_.startDate(),
+                       [this](const std::string& day) { DateEdit1->setText(QString::fromStdString(day)); });
+}
 void InvoiceTab::SpeedButton13Click() { Button9->click(); }
 
 void InvoiceTab::N1Click() {
@@ -315,23 +341,30 @@ void InvoiceTab::N1Click() {
     }
 }
 
-void InvoiceTab::N2Click() { findClientOfInvoice(form_); }
-
-void InvoiceTab::Edit2KeyPress(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) searchByNumber(dm_, Edit2->text(), appMessages());
+void InvoiceTab::N2Click() {
+    form_.showClientsTab();
+    rules().findClient(DBEdit8->text().toStdString());
 }
 
-void InvoiceTab::DBEdit7Change(const QString& text) { invoiceChanged(form_, text); }
+void InvoiceTab::Edit2KeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) rules().searchByNumber(Edit2->text().toStdString(), appMessages());
+}
+
+void InvoiceTab::DBEdit7Change(const QString& text) {
+    rules().narrowLinesToInvoice(text.toStdString());
+    DBText2->setBackgroundColour(rules().paidDiffersFromTotal() ? QColor(Qt::red)
+                                                                : QApplication::palette(DBText2).color(QPalette::Button));
+}
 
 void InvoiceTab::SpeedButton10Click() { Button7->click(); }
 void InvoiceTab::SpeedButton9Click() { Button6->click(); }
 void InvoiceTab::SpeedButton6Click() { Button5->click(); }
 
-void InvoiceTab::Button11Click() { totalAction(dm_); }
+void InvoiceTab::Button11Click() { rules().totalAction(); }
 void InvoiceTab::SpeedButton1Click() { Button11->click(); }
 
 void InvoiceTab::Button8Click() {
-    addLine(dm_);
+    rules().addLine();
     if (Form10) {
         // Shown again when it is open already: it comes to the front with the focus.
         Form10->show();
@@ -341,7 +374,7 @@ void InvoiceTab::Button8Click() {
 }
 
 void InvoiceTab::SpeedButton7Click() { Button8->click(); }
-void InvoiceTab::Button16Click() { addLine(dm_); }
+void InvoiceTab::Button16Click() { rules().addLine(); }
 
 void InvoiceTab::N8Click() { payInFull(dm_, appMessages()); }
 

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QWidget>
+#include <memory>
 
 class DBDateEdit;
 class DBEdit;
@@ -11,6 +12,8 @@ class DBNavigator;
 class DBText;
 class DateEdit;
 class DropDownButton;
+class InvoiceRules;
+class LineGridLink;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,10 @@ public:
     static constexpr int kHeaderHeight = 128;
 
     InvoiceTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+    ~InvoiceTab() override;
+
+    // The line grid as the invoice rules detach and reattach it.
+    LineGridLink& lineGridLink() const;
 
     // --- header panel
     QWidget* Panel1;                 // the header panel
@@ -100,10 +107,14 @@ public:
     void N9Click();
 
 private:
+    class LineGrid;
+
     void buildHeader();
     void buildLines();
     void connectHandlers();
+    InvoiceRules& rules() const;
 
     TDM& dm_;
     TForm1& form_;
+    std::unique_ptr<LineGrid> lineGrid_;
 };

@@ -191,7 +191,10 @@ QIcon pictureIcon(Picture picture) {
 // --- the window
 
 TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), programDirectory_(std::move(databaseDirectory)) {
+    : QMainWindow(parent),
+      dm_(dm),
+      programDirectory_(std::move(databaseDirectory)),
+      rules_(dm_, programDirectory_) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     // MS Sans Serif 8 pt, or the nearest sans serif of the same width that the system has.
@@ -207,6 +210,7 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     invoiceTab_ = new InvoiceTab(dm_, *this, PageControl1);
     goodsTab_ = new GoodsTab(dm_, *this, PageControl1);
     clientsTab_ = new ClientsTab(dm_, *this, PageControl1);
+    rules_.setLineGrid(&invoiceTab_->lineGridLink());
     menuTab_->setObjectName(QStringLiteral("TabSheet1"));
     invoiceTab_->setObjectName(QStringLiteral("TabSheet2"));
     goodsTab_->setObjectName(QStringLiteral("TabSheet3"));
@@ -270,6 +274,8 @@ void TForm1::FormCreate() {
         clientsTab_->DBGrid4->setDataSource(&dm_.DataSource5);
     });
 }
+
+void TForm1::showClientsTab() { PageControl1->setCurrentWidget(clientsTab_); }
 
 void TForm1::FormClose() {}
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/text_format.h"
+#include "invoices/invoice_rules.h"
 
 class ClientsTab;
 class GoodsTab;
@@ -56,6 +57,8 @@ public:
     ~TForm1() override;
 
     TDM& dm() const { return dm_; }
+    // The invoice rules over the data module, the database directory and the line grid.
+    InvoiceRules& rules() { return rules_; }
     // The directory of the tables, with its trailing separator; set by the creation handler.
     const std::string& databaseDirectory() const { return databaseDirectory_; }
     // The date and time taken once at start-up; new invoices are dated with its day. Null
@@ -69,6 +72,7 @@ public:
     InvoiceTab* invoiceTab() const { return invoiceTab_; }
     GoodsTab* goodsTab() const { return goodsTab_; }
     ClientsTab* clientsTab() const { return clientsTab_; }
+    void showClientsTab();
 
     // --- handlers
     // Points every table at the database directory and opens the master tables; the first
@@ -91,6 +95,7 @@ private:
     std::string programDirectory_;   // what the program start was given
     std::string databaseDirectory_;
     QDateTime startTime_;
+    InvoiceRules rules_;
     MenuTab* menuTab_;
     InvoiceTab* invoiceTab_;
     GoodsTab* goodsTab_;

@@ -23,12 +23,12 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     Form1 = form1_.get();
 
     // The secondary windows, created hidden and reused for the whole run.
-    form11_ = std::make_unique<TForm11>(*dm_, form1_.get());
+    form11_ = std::make_unique<TForm11>(*dm_, form1_->rules(), form1_.get());
     Form11 = form11_.get();
     // Still to come here, in this order: the invoice template QRMDForm, the cash receipt order
     // template QRListForm, the waybill template QRMDForm1, the client card Form13 and the sales
     // window Form2.
-    form10_ = std::make_unique<TForm10>(*dm_, form1_.get());
+    form10_ = std::make_unique<TForm10>(*dm_, form1_->rules(), form1_.get());
     form10_->setLineGrid(form1_->invoiceTab()->DBGrid5);
     Form10 = form10_.get();
     // Still to come here: the report font settings window Form3.

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <utility>
 
 #include "data/data_module.h"
 #include "data/table.h"
+#include "invoices/invoice_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"
@@ -22,8 +22,8 @@
 TForm11* Form11 = nullptr;
 
 
-TForm11::TForm11(TDM& dm, QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), mainWindow_(mainWindow) {
+TForm11::TForm11(TDM& dm, InvoiceRules& rules, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), rules_(rules), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Выбор клиента"));
     // Until the window system has framed the window (if it does) its client area takes the
@@ -140,14 +140,7 @@ void TForm11::Edit1KeyPress(QKeyEvent* event) {
 }
 
 void TForm11::Button1Click() {
-    TTable& clients = dm_.Table5;
-    TTable& header = dm_.Table6;
-    if (header.state() != TableState::Edit) header.edit();   // a header being inserted stays inserted
-    static const std::pair<const char*, const char*> kCopied[] = {
-        {"ГОРОД", "ГОР_ПОЛ"}, {"АДРЕС", "АДР_ПОЛ"}, {"КОД_КЛ", "КОД_КЛ"}, {"КЛИЕНТ", "КЛИЕНТ"},
-    };
-    for (const auto& [from, to] : kCopied) header.fieldByName(to).setAsString(clients.fieldByName(from).asString());
-    if (header.state() == TableState::Edit) header.post();
+    rules_.copyClientToHeader();
     leave();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DBGrid;
+class InvoiceRules;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -16,8 +17,9 @@ class TDM;
 class TForm11 : public QWidget {
     Q_OBJECT
 public:
-    // `mainWindow` is the window it is placed against and returns to; it is not the owner.
-    explicit TForm11(TDM& dm, QWidget* mainWindow);
+    // `rules` copies the client into the header; `mainWindow` is the window it is placed
+    // against and returns to; it is not the owner.
+    TForm11(TDM& dm, InvoiceRules& rules, QWidget* mainWindow);
     ~TForm11() override;
 
     // The outer size the window opens with, frame included; the user may resize it.
@@ -47,6 +49,7 @@ private:
     void leave();
 
     TDM& dm_;
+    InvoiceRules& rules_;
     QWidget* mainWindow_;
     QSize frame_{0, 0};              // the frame's share of the outer size, as last seen
     bool outerSizeFitted_ = false;   // the frame was known once: the user's size stays

@@ -13,11 +13,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <string>
-#include <utility>
 
 #include "data/data_module.h"
 #include "data/table.h"
-#include "data/text_format.h"
+#include "invoices/invoice_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"
@@ -51,9 +50,10 @@ QString checkedKey(const QAction* item) { return item->objectName() + QStringLit
 
 }  // namespace
 
-TForm10::TForm10(TDM& dm, QWidget* mainWindow)
+TForm10::TForm10(TDM& dm, InvoiceRules& rules, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       dm_(dm),
+      rules_(rules),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Выбор товара"));
@@ -269,18 +269,7 @@ void TForm10::Edit1KeyPress(QKeyEvent* event) {
 }
 
 void TForm10::Button1Click() {
-    TTable& goods = dm_.Table1;
-    TTable& lines = dm_.Table7;
-    if (lines.state() != TableState::Edit) lines.edit();   // a line being inserted stays inserted
-    static const std::pair<const char*, const char*> kCopied[] = {
-        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"}, {"НДС", "НДС"},
-        {"Ц_РЕАЛ", "ЦЕНА_Р"}, {"СТРАНА", "СТРАНА"}, {"ГТД", "ГТД"},
-    };
-    for (const auto& [from, to] : kCopied) lines.fieldByName(to).setAsString(goods.fieldByName(from).asString());
-    // A good without a unit leaves the line's own ("шт" from adding the line).
-    const std::string unit = goods.fieldByName("ЕД_ИЗМ").asString();
-    if (!trimBlanks(unit).empty()) lines.fieldByName("ЕД_ИЗМ").setAsString(unit);
-    if (lines.state() == TableState::Edit) lines.post();
+    rules_.copyGoodToLine();
     hide();
     leaveToLineGrid();
 }

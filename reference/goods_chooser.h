@@ -7,6 +7,7 @@
 class AsYouTypeSearch;
 class DBGrid;
 class DropDownButton;
+class InvoiceRules;
 class QAction;
 class QActionGroup;
 class QKeyEvent;
@@ -22,8 +23,9 @@ class TDM;
 class TForm10 : public QWidget {
     Q_OBJECT
 public:
-    // `mainWindow` is the window it is placed against; it is not the owner.
-    explicit TForm10(TDM& dm, QWidget* mainWindow);
+    // `rules` copies the good into the line; `mainWindow` is the window it is placed
+    // against; it is not the owner.
+    TForm10(TDM& dm, InvoiceRules& rules, QWidget* mainWindow);
     ~TForm10() override;
 
     // The invoice line grid of the main window: it gets the focus after "OK" and "Отмена".
@@ -77,6 +79,7 @@ private:
     void leaveToLineGrid();
 
     TDM& dm_;
+    InvoiceRules& rules_;
     QWidget* mainWindow_;
     QWidget* lineGrid_ = nullptr;
     QSize frame_{0, 0};   // the frame's share of the outer size, as last seen

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "data/data_module.h"
+#include "data/errors.h"
 #include "data/money.h"
 #include "data/table.h"
 #include "data/text_format.h"
+#include "invoices/invoice_rules.h"
 
 namespace {
 
@@ -272,87 +274,53 @@ std::vector<std::int64_t> fillClients(TTable& t) {
     return keys;
 }
 
-// One line added the way the program adds it ("+ Товар"): appended under AllowLineInsert
-// with "шт" and 20, the chosen good copied in, the quantity typed, and then the amounts
-// that the recomputation of the invoice stores. Returns the line's unrounded product.
-Extended addLine(TDM& dm, std::int64_t invoiceKey, const Good& g, std::int64_t goodKey, int quantity) {
-    TTable& t = dm.Table7;
-    struct LineInsert {   // lowered again even when the append fails
-        LineInsert() { AllowLineInsert = true; }
-        ~LineInsert() { AllowLineInsert = false; }
-    };
-    {
-        LineInsert allow;
-        t.append();
-        t.fieldByName("ЗАКАЗ").setAsInteger(invoiceKey);
-        set(t, "ЕД_ИЗМ", "шт");
-        set(t, "НДС", "20");
-        t.post();
-    }
-
-    // What the goods chooser copies.
-    t.edit();
-    t.fieldByName("ТОВАР").setAsInteger(goodKey);
-    set(t, "АРТИКУЛ", g.article);
-    set(t, "ОПИСАНИЕ", g.name);
-    t.fieldByName("НДС").setAsInteger(g.vat);
-    set(t, "СТРАНА", g.country);
-    set(t, "ГТД", g.customs);
-    set(t, "ЦЕНА_Р", salePrice(g));
-    if (!trimBlanks(g.unit).empty()) set(t, "ЕД_ИЗМ", g.unit);
-    t.fieldByName("КОЛ_ВО").setAsInteger(quantity);
-    t.post();
-
-    // The amounts of the recomputation.
-    const std::int64_t q = t.fieldByName("КОЛ_ВО").asInteger();
-    const Money p = t.fieldByName("ЦЕНА_Р").asFloat();
-    const std::int64_t r = t.fieldByName("НДС").asInteger();
-    const Money net = RoundFixed(static_cast<Extended>(p) / (r * 0.01L + 1), 3);
-    const Money s = RoundFixed(p, 2) * q;
-    t.edit();
-    t.fieldByName("ЦЕНА").setAsFloat(static_cast<double>(static_cast<Extended>(net)));
-    t.fieldByName("СУММА").setAsFloat(static_cast<double>(RoundFixed(s, 2)));
-    t.post();
-    return s;
+// Makes the record with the key current, in the order of the key field.
+void goToKey(TTable& t, const char* keyField, std::int64_t key) {
+    t.setIndexFieldNames(keyField);
+    if (!t.findKey({std::to_string(key)}))
+        throw DatabaseError("Демонстрационные данные: нет записи " + std::to_string(key) + " в " + t.tableName());
 }
 
-void fillInvoices(TDM& dm, const std::vector<std::int64_t>& goodKeys, const std::vector<std::int64_t>& clientKeys) {
+// Each invoice is written as a user writes it: "Новая фактура" (which brings the first line),
+// the client chosen, a good chosen into each line ("+ Товар" for the further ones), the
+// quantity typed, "Сумма", and the payment.
+void fillInvoices(InvoiceRules& rules, const std::vector<std::int64_t>& goodKeys,
+                  const std::vector<std::int64_t>& clientKeys) {
+    TDM& dm = rules.dm();
+    TTable& h = dm.Table6;
+    TTable& lines = dm.Table7;
     const Date now = today();
     for (const Invoice& inv : kInvoices) {
-        TTable& h = dm.Table6;
-        const Client& c = kClients[static_cast<std::size_t>(inv.client)];
-        const std::string date = formatDate(daysBefore(now, inv.daysAgo));
+        // No window follows the current invoice here: the lines are narrowed to the new
+        // invoice as the invoice change of the main window does.
+        lines.setFiltered(false);
+        rules.newInvoice(daysBefore(now, inv.daysAgo));
+        rules.narrowLinesToInvoice(h.fieldByName("ЗАКАЗ").asString());
 
-        dm.Table5.setIndexFieldNames("КЛИЕНТ");
-        h.append();   // the key numbering gives ЗАКАЗ and НОМЕР_Ф and saves the header
+        goToKey(dm.Table5, "КОД_КЛ", clientKeys[static_cast<std::size_t>(inv.client)]);
+        rules.copyClientToHeader();
         h.edit();
-        set(h, "ДАТА_РАЗ", date);
-        set(h, "ДАТА_ОПЛ", date);
-        h.post();
-        const std::int64_t key = h.fieldByName("ЗАКАЗ").asInteger();
-
-        // What the client chooser copies.
-        h.edit();
-        set(h, "ГОР_ПОЛ", c.city);
-        set(h, "АДР_ПОЛ", c.address);
-        h.fieldByName("КОД_КЛ").setAsInteger(clientKeys[static_cast<std::size_t>(inv.client)]);
-        set(h, "КЛИЕНТ", c.name);
         set(h, "ДОПОЛНЕНИЕ", inv.remark);
         h.post();
 
-        Money total = 0;
-        for (const Line& l : inv.lines)
-            total = total + addLine(dm, key, kGoods[static_cast<std::size_t>(l.good)],
-                                    goodKeys[static_cast<std::size_t>(l.good)], l.quantity);
-        const Extended sum = RoundFixed(total, 2);
+        for (std::size_t i = 0; i < inv.lines.size(); ++i) {
+            const Line& l = inv.lines[i];
+            if (i > 0) rules.addLine();
+            goToKey(dm.Table1, "ТОВАР", goodKeys[static_cast<std::size_t>(l.good)]);
+            rules.copyGoodToLine();
+            lines.edit();
+            lines.fieldByName("КОЛ_ВО").setAsInteger(l.quantity);
+            lines.post();
+        }
+        rules.totalAction();
 
+        if (inv.paid == Paid::No) continue;
         h.edit();
-        h.fieldByName("СУМ_С_НДС").setAsFloat(static_cast<double>(sum));
         if (inv.paid == Paid::InFull) {
             set(h, "ОПЛАТА_С", h.fieldByName("СУМ_С_НДС").asString());
             set(h, "ОПЛАТА_Д", formatDate(daysBefore(now, inv.daysAgo - 3)));
-        } else if (inv.paid == Paid::InPart) {
-            h.fieldByName("ОПЛАТА_С").setAsFloat(static_cast<double>(RoundFixed(sum / 2, 0)));
+        } else {
+            h.fieldByName("ОПЛАТА_С").setAsFloat(static_cast<double>(RoundFixed(h.fieldByName("СУМ_С_НДС").asFloat() / 2, 0)));
             set(h, "ОПЛАТА_Д", formatDate(daysBefore(now, inv.daysAgo - 7)));
         }
         h.post();
@@ -379,6 +347,7 @@ void fillDemoData(const std::string& directory) {
     fillRequisites(dm.Table12);
     const auto goodKeys = fillGoods(dm.Table1);
     const auto clientKeys = fillClients(dm.Table5);
-    fillInvoices(dm, goodKeys, clientKeys);
+    InvoiceRules rules(dm, directory);
+    fillInvoices(rules, goodKeys, clientKeys);
     for (TTable* t : masters) t->close();
 }

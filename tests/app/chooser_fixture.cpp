@@ -91,11 +91,6 @@ void ChooserFixture::startLine() {
     dm.Table7.fieldByName("ЕД_ИЗМ").setAsString("шт");
 }
 
-void ChooserFixture::addLine() {
-    startLine();
-    dm.Table7.post();
-}
-
 std::map<std::string, std::string> ChooserFixture::record(TTable& table) {
     std::map<std::string, std::string> out;
     for (int i = 0; i < table.fieldCount(); ++i) out[table.field(i).fieldName()] = table.field(i).asString();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/data_module.h"
+#include "invoices/invoice_rules.h"
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,7 @@ protected:
 
     // What "+ Товар" does before it opens the goods chooser: appends a line to the current
     // invoice with "шт" and 20 and saves it. The new line is current.
-    void addLine();
+    void addLine() { rules.addLine(); }
     // The same without saving: the line table stays in the insert state.
     void startLine();
 
@@ -49,6 +50,7 @@ protected:
     MessagesScope scope{messages};
     TempDir dir;
     TDM dm;
+    InvoiceRules rules{dm, dir.dir()};
     QWidget mainWindow;
     QWidget* lineGrid;   // owned by mainWindow
 

@@ -18,7 +18,7 @@ namespace {
 
 class ClientChooserTest : public ChooserFixture {
 protected:
-    ClientChooserTest() : chooser(std::make_unique<TForm11>(dm, &mainWindow)) {}
+    ClientChooserTest() : chooser(std::make_unique<TForm11>(dm, rules, &mainWindow)) {}
 
     // Shows the chooser as "Выбрать" does, and lets it become the active window.
     void open() {

@@ -39,7 +39,7 @@ protected:
     }
 
     void create() {
-        chooser = std::make_unique<TForm10>(dm, &mainWindow);
+        chooser = std::make_unique<TForm10>(dm, rules, &mainWindow);
         chooser->setLineGrid(lineGrid);
     }
     // Shows the chooser as "+ Товар" does, and lets it become the active window.

@@ -13,7 +13,6 @@
 #include "data/dataset_routines.h"
 #include "data/table.h"
 #include "data/text_format.h"
-#include "invoices/invoice_actions.h"
 #include "reference/clients_tab.h"
 #include "reference/goods_chooser.h"
 #include "widgets/colours.h"
@@ -275,7 +274,7 @@ TEST_F(InvoiceTest, RecalcOrderLeavesTheLinesReopenedOnTheInvoiceAfterItsLastLin
     dm().Table6.edit();
     dm().Table6.fieldByName("ДОПОЛНЕНИЕ").setAsString("срочно");
 
-    EXPECT_DOUBLE_EQ(static_cast<double>(RecalcOrder(2)), 11.0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(form().rules().RecalcOrder(2)), 11.0);
     EXPECT_EQ(dm().Table6.state(), TableState::Browse);
     EXPECT_EQ(column("sv_zakaz.DBF", "ДОПОЛНЕНИЕ")[0], "срочно");
     TTable& lines = dm().Table7;

@@ -15,6 +15,7 @@
 #include "data/money.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "invoices/invoice_rules.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
 #include "tools/demo_data.h"
@@ -165,9 +166,8 @@ TEST_F(DemoDataTest, InvoicesCarryRecomputedAmountsTotalsAndPayments) {
     std::map<std::int64_t, std::string> clients;
     forEach(dm.Table5, [&](TTable& t) { clients[whole(t, "КОД_КЛ")] = text(t, "КЛИЕНТ"); });
 
-    // Lines per invoice, with the sum of their unrounded products.
+    // Lines per invoice; each carries the good it names.
     std::map<std::int64_t, int> lineCount;
-    std::map<std::int64_t, Money> products;
     forEach(dm.Table7, [&](TTable& t) {
         const std::int64_t key = whole(t, "ЗАКАЗ");
         SCOPED_TRACE(key);
@@ -175,15 +175,19 @@ TEST_F(DemoDataTest, InvoicesCarryRecomputedAmountsTotalsAndPayments) {
         const auto good = goods.at(whole(t, "ТОВАР"));
         EXPECT_EQ(text(t, "ОПИСАНИЕ"), good.first);
         EXPECT_EQ(amount(t, "ЦЕНА_Р"), good.second);
-        const Money p = amount(t, "ЦЕНА_Р");
-        const std::int64_t q = whole(t, "КОЛ_ВО");
-        const std::int64_t r = whole(t, "НДС");
-        EXPECT_GT(q, 0);
-        EXPECT_EQ(amount(t, "ЦЕНА"), static_cast<double>(RoundFixed(p / (1 + r / 100.0L), 3)));
-        const Money s = RoundFixed(p, 2) * q;
-        EXPECT_EQ(amount(t, "СУММА"), static_cast<double>(RoundFixed(s, 2)));
-        products[key] = products[key] + s;
+        EXPECT_GT(whole(t, "КОЛ_ВО"), 0);
+        EXPECT_GT(amount(t, "СУММА"), 0);
     });
+
+    // The amounts are those of "Сумма" after the last line was typed: computing every invoice
+    // again gives its stored total and changes no stored line.
+    const std::vector<std::string> netBefore = fileColumn(dir_->dir(), "zakaz.DBF", "ЦЕНА");
+    const std::vector<std::string> amountBefore = fileColumn(dir_->dir(), "zakaz.DBF", "СУММА");
+    std::map<std::int64_t, Extended> totals;
+    InvoiceRules rules(dm, dir_->dir());
+    for (const auto& [key, count] : lineCount) totals[key] = rules.RecalcOrder(key);
+    EXPECT_EQ(fileColumn(dir_->dir(), "zakaz.DBF", "ЦЕНА"), netBefore);
+    EXPECT_EQ(fileColumn(dir_->dir(), "zakaz.DBF", "СУММА"), amountBefore);
 
     std::int64_t expectedKey = 1;
     int paidInFull = 0;
@@ -198,7 +202,8 @@ TEST_F(DemoDataTest, InvoicesCarryRecomputedAmountsTotalsAndPayments) {
         EXPECT_GE(lineCount[key], 1);
         EXPECT_LE(lineCount[key], 6);
         const double total = amount(t, "СУМ_С_НДС");
-        EXPECT_EQ(total, static_cast<double>(RoundFixed(products[key], 2)));
+        EXPECT_EQ(total, static_cast<double>(totals[key]));
+        EXPECT_GT(total, 0);
         const double paid = amount(t, "ОПЛАТА_С");
         if (paid == total) ++paidInFull;
         if (paid > 0 && paid < total) ++paidInPart;

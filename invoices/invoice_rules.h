@@ -1,0 +1,99 @@
+// The business rules of the invoices, free of windows: new invoices and lines, copying a good or a client in, the recomputation and the total, the invoice change, the search by number, deleting an invoice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/money.h"
+#include "data/text_format.h"
+
+class Messages;
+class TDM;
+
+// What a rule needs of the window that shows the invoice lines: the grid lets go of the line
+// table while a rule walks the table, and shows it again afterwards.
+class LineGridLink {
+public:
+    virtual ~LineGridLink() = default;
+    // Writes what is typed in an open cell into the line, then lets go of the line table.
+    virtual void detach() = 0;
+    // Shows the line table again.
+    virtual void reattach() = 0;
+};
+
+// The rules work on the tables of the data module: the current header of the header table
+// (Table6) is the current invoice, the line table (Table7) holds the lines. They read no
+// control; what they need of a window they are given (the line grid, the start date, the
+// client name shown). Each rule stops at the first failing step with the table layer's
+// exception; what it did before stays done.
+class InvoiceRules {
+public:
+    // `databaseDirectory` (with its trailing separator) is where the line table is reopened;
+    // `lineGrid` may be null (no window shows the lines).
+    InvoiceRules(TDM& dm, std::string databaseDirectory, LineGridLink* lineGrid = nullptr);
+
+    TDM& dm() const { return dm_; }
+    const std::string& databaseDirectory() const { return databaseDirectory_; }
+    void setLineGrid(LineGridLink* lineGrid) { lineGrid_ = lineGrid; }
+
+    // "Новая фактура": orders the client table by name (for the client chooser), appends a
+    // header (the key numbering saves it with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order),
+    // sets ДАТА_РАЗ and ДАТА_ОПЛ to the start date, hands that date's text to
+    // `showOrderDate` (when given) before the header is posted, posts it, and adds one line
+    // as addLine() does.
+    void newInvoice(const Date& startDate, const std::function<void(const std::string&)>& showOrderDate = {});
+
+    // "+ Стр." and the first step of "+ Товар": appends, under AllowLineInsert, a line of the
+    // current invoice with НДС "20" and ЕД_ИЗМ "шт" and posts it. It is the current line.
+    // AllowLineInsert is off again afterwards, also when a step fails.
+    void addLine();
+
+    // "OK" of the goods chooser: puts the current line into editing (one being inserted stays
+    // inserted), copies ТОВАР, АРТИКУЛ, ОПИСАНИЕ, НДС, Ц_РЕАЛ (into ЦЕНА_Р), СТРАНА and ГТД of
+    // the current good as text, and ЕД_ИЗМ unless the good's is blank, and posts the line.
+    void copyGoodToLine();
+
+    // "OK" of the client chooser: puts the current header into editing (one being inserted
+    // stays inserted), copies ГОРОД into ГОР_ПОЛ, АДРЕС into АДР_ПОЛ, КОД_КЛ and КЛИЕНТ of the
+    // current client as text, and posts the header.
+    void copyClientToHeader();
+
+    // "Сумма": recomputes the current invoice and stores its total in СУМ_С_НДС. No current
+    // invoice: the conversion of its empty key fails and nothing changes.
+    void totalAction();
+
+    // Recomputes every line of invoice `key`: ЦЕНА = ЦЕНА_Р / (1 + НДС/100) rounded to 3
+    // decimals, СУММА = ЦЕНА_Р rounded to 2 times КОЛ_ВО, rounded to 2; returns the sum of the
+    // unrounded products rounded to 2 decimals. Posts pending edits of the line and header
+    // tables first, and reopens the line table on "zakaz.dbf" in the database directory,
+    // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
+    // grid is detached meanwhile (and stays detached when a step fails).
+    Extended RecalcOrder(std::int64_t key);
+
+    // The invoice change: orders the line table by ЗАКАЗ and, unless the key text is blank,
+    // narrows it to that invoice.
+    void narrowLinesToInvoice(const std::string& keyText);
+
+    // True when the paid sum and the total of the current header differ in whole rubles (each
+    // read as a whole number, halves to the even one; an empty field or a closed table reads 0).
+    bool paidDiffersFromTotal() const;
+
+    // "Найти": orders the client table by name and puts it on the first client whose name is
+    // equal to or follows `clientName`.
+    void findClient(const std::string& clientName);
+
+    // Finds the invoice with the number typed (the text must be a whole number: ConvertError
+    // otherwise, and nothing moves). Not found: the search's message is shown and the first
+    // invoice by number is current. The header table stays ordered by НОМЕР_Ф.
+    void searchByNumber(const std::string& text, Messages& messages);
+
+    // Asks "Удалить фактуру ?"; on Yes deletes the lines the line table shows and the current
+    // header, packs both tables and goes back to the invoice that followed the deleted one.
+    void deleteInvoice(Messages& messages);
+
+private:
+    TDM& dm_;
+    std::string databaseDirectory_;
+    LineGridLink* lineGrid_;
+};
