@@ -1,9 +1,10 @@
-// Benchmarks of the invoice windows on a firm's ten years of data: start-up, navigator step, "Сумма", goods search keystroke.
+// Benchmarks of the invoice windows on a firm's ten years of data: start-up, navigator step, "Сумма", goods search keystroke, "Удалить фактуру".
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -129,6 +130,25 @@ BENCHMARK(BM_GoodsChooserKeystroke)->Unit(benchmark::kMillisecond)->Iterations(2
 // how much of the keystroke is the search and how much is painting.
 static void BM_GoodsChooserKeystrokeWithoutPainting(benchmark::State& state) { goodsKeystrokes(state, false); }
 BENCHMARK(BM_GoodsChooserKeystrokeWithoutPainting)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// "Удалить фактуру" on the first invoice, from the answer Yes to the invoice tab repainted
+// with the invoice that followed: the lines marked deleted, both invoice tables packed (the
+// line table of 1,000,000 records written anew), the header found again.
+static void BM_DeleteInvoice(benchmark::State& state) {
+    Program& p = started();
+    auto* nav = child<DBNavigator>(p.mainWindow(), "DBNavigator7");
+    auto* remove = child<QToolButton>(p.mainWindow(), "SpeedButton21");
+    for (auto _ : state) {
+        nav->click(DBNavigator::First);
+        QApplication::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        remove->click();   // the question is answered Yes at once
+        QApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["lines"] = p.dm().Table7.store() ? p.dm().Table7.store()->recordCount() : 0;
+}
+BENCHMARK(BM_DeleteInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

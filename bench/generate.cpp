@@ -90,14 +90,28 @@ const std::vector<std::string>& goodsWords() {
 }
 
 GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines) {
-    GeneratedDatabase db;
     std::string pattern = (fs::temp_directory_path() / "invoices-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    db.directory = pattern + "/";
-    createDatabase(db.directory);
     static std::string cleanup;
     cleanup = pattern;
     std::atexit([] { std::error_code ec; fs::remove_all(cleanup, ec); });
+    return generateDatabaseIn(pattern + "/", goods, invoices, linesPerInvoice, lastInvoiceLines);
+}
+
+GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, int invoices, int linesPerInvoice,
+                                     int lastInvoiceLines, CodePageId codePage) {
+    GeneratedDatabase db;
+    db.directory = directory;
+    if (db.directory.empty() || db.directory.back() != '/') db.directory += '/';
+    if (codePage == kNewTableCodePage) {
+        createDatabase(db.directory);
+    } else {
+        fs::create_directories(db.directory);
+        for (const auto& layout : databaseLayouts()) DbfFile::create(db.directory + layout.fileName, layout.fields, codePage);
+    }
+    // Names in quotes the code page can hold: cp866 has no «».
+    const CodePage& cp = CodePage::get(codePage);
+    const std::string open = cp.canEncode("«") ? "«" : "\"", close = cp.canEncode("»") ? "»" : "\"";
 
     std::mt19937 rng(2026);
     const auto& words = goodsWords();
@@ -128,7 +142,7 @@ GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice,
         BulkWriter w(db.directory + "client.DBF");
         for (int i = 1; i <= 1000; ++i) {
             w.set("КОД_КЛ", std::to_string(i));
-            w.set("КЛИЕНТ", "ООО «" + words[word(rng)] + "-" + std::to_string(i) + "»");
+            w.set("КЛИЕНТ", "ООО " + open + words[word(rng)] + "-" + std::to_string(i) + close);
             w.set("ГОРОД", "Москва");
             w.set("АДРЕС", "ул. Ленина, д. " + std::to_string(i));
             w.endRecord();
@@ -143,7 +157,7 @@ GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice,
             h.set("ЗАКАЗ", std::to_string(k));
             h.set("НОМЕР_Ф", std::to_string(k));
             h.set("КОД_КЛ", std::to_string(1 + k % 1000));
-            h.set("КЛИЕНТ", "ООО «Клиент-" + std::to_string(1 + k % 1000) + "»");
+            h.set("КЛИЕНТ", "ООО " + open + "Клиент-" + std::to_string(1 + k % 1000) + close);
             h.set("ДАТА_РАЗ", "20240115");
             h.set("ДАТА_ОПЛ", "20240125");
             h.set("СУМ_С_НДС", 1000.0 + k % 777, 2);
@@ -170,7 +184,7 @@ GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice,
     }
     {
         BulkWriter w(db.directory + "post_r.dbf");
-        w.set("ПОСТАВЩИК", "ООО «Торговый дом»");
+        w.set("ПОСТАВЩИК", "ООО " + open + "Торговый дом" + close);
         w.endRecord();
         w.finish();
     }

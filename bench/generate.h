@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/codepage.h"
+
 struct GeneratedDatabase {
     std::string directory;   // with a trailing separator; removed at exit
     int goods = 0;
@@ -11,10 +13,15 @@ struct GeneratedDatabase {
     int lines = 0;
 };
 
-// Creates the seven tables in a new temporary directory and fills them: `goods` goods with
-// Russian names, 1,000 clients, `invoices` invoices with `linesPerInvoice` lines each on
-// average, the lines in invoice order as the program appends them; the last invoice gets
-// `lastInvoiceLines` lines when that is not 0.
+// Creates the seven tables in `directory` (made if missing; existing tables are refused) and
+// fills them: `goods` goods with Russian names, 1,000 clients, `invoices` invoices with
+// `linesPerInvoice` lines each on average, the lines in invoice order as the program appends
+// them; the last invoice gets `lastInvoiceLines` lines when that is not 0. The same arguments
+// give the same files. Text is stored in `codePage`; cp866, as the firms' files mostly are.
+GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, int invoices, int linesPerInvoice,
+                                     int lastInvoiceLines = 0, CodePageId codePage = CodePageId::Cp866);
+
+// The same in a new temporary directory, removed when the process ends.
 GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines = 0);
 
 // The words the goods names are made of (UTF-8).
