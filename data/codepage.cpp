@@ -2,6 +2,10 @@
 #include "data/codepage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the UTF-8 table is laid out for little-endian words");
 
 namespace {
 
@@ -156,12 +160,6 @@ std::size_t decodeUtf8(std::string_view s, std::size_t pos, char32_t& out) {
     return len;
 }
 
-std::string_view trimTrailingBlanks(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-    return s.substr(0, n);
-}
-
 }  // namespace
 
 CodePage::CodePage(CodePageId id) : id_(id) {
@@ -178,7 +176,22 @@ CodePage::CodePage(CodePageId id) : id_(id) {
         int upperByte = -1;
         if (u != toUnicode_[b]) upperByte = byteOf(u);
         upper_[b] = upperByte >= 0 ? static_cast<unsigned char>(upperByte) : byte;
+
+        // On a little-endian machine the word's first bytes in memory are the character's.
+        std::string utf8;
+        appendUtf8(utf8, toUnicode_[b]);
+        std::uint32_t packed = static_cast<std::uint32_t>(utf8.size()) << 24;
+        for (std::size_t i = 0; i < utf8.size(); ++i)
+            packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
+        utf8_[b] = packed;
     }
+
+    // Ranks: the distinct weights in ascending order numbered from 0 (blank and NUL).
+    std::array<std::uint16_t, 256> sorted = weights_;
+    std::sort(sorted.begin(), sorted.end());
+    const auto end = std::unique(sorted.begin(), sorted.end());
+    for (int b = 0; b < 256; ++b)
+        ranks_[b] = static_cast<unsigned char>(std::lower_bound(sorted.begin(), end, weights_[b]) - sorted.begin());
 }
 
 int CodePage::byteOf(char32_t c) const {
@@ -211,15 +224,34 @@ const char* CodePage::name() const { return id_ == CodePageId::Cp866 ? "cp866" :
 
 std::string CodePage::toUtf8(std::string_view bytes) const {
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out.push_back(ch);
-        else
-            appendUtf8(out, toUnicode_[b]);
-    }
+    toUtf8(bytes, out);
     return out;
+}
+
+void CodePage::toUtf8(std::string_view bytes, std::string& out) const {
+    // Every character of both code pages takes at most three bytes; each step stores a whole
+    // word of the table and moves on by the character's length, so one byte of room is spare.
+    out.resize(bytes.size() * 3 + 1);
+    char* to = out.data();
+    const char* from = bytes.data();
+    const char* const end = from + bytes.size();
+    while (from != end) {
+        // Runs of ASCII (numbers, Latin codes) are copied eight bytes at a time.
+        if (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+                continue;
+            }
+        }
+        const std::uint32_t packed = utf8_[static_cast<unsigned char>(*from++)];
+        std::memcpy(to, &packed, 4);
+        to += packed >> 24;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string CodePage::fromUtf8(std::string_view utf8) const {
@@ -252,17 +284,20 @@ bool CodePage::canEncode(std::string_view utf8) const {
     return true;
 }
 
+// Blank and NUL weigh least, and nothing else weighs as little: comparing the texts as if the
+// shorter were padded with blanks orders them as comparing them without their trailing
+// blanks does, and needs no trimming.
 int CodePage::compare(std::string_view a, std::string_view b) const {
-    a = trimTrailingBlanks(a);
-    b = trimTrailingBlanks(b);
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const int wa = weights_[static_cast<unsigned char>(a[i])];
         const int wb = weights_[static_cast<unsigned char>(b[i])];
         if (wa != wb) return wa < wb ? -1 : 1;
     }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    const std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+    for (char c : rest)
+        if (weights_[static_cast<unsigned char>(c)] != 0) return a.size() > n ? 1 : -1;
+    return 0;
 }
 
 std::string upperUtf8(std::string_view utf8) {

@@ -26,6 +26,9 @@ public:
     // Bytes of the code page to UTF-8 and back. A character the code page lacks becomes '?'.
     std::string toUtf8(std::string_view bytes) const;
     std::string fromUtf8(std::string_view utf8) const;
+    // The same into `out`, which it replaces; a buffer kept by the caller is reused without
+    // allocating again (reading every field of a million records).
+    void toUtf8(std::string_view bytes, std::string& out) const;
     // True when every character of the UTF-8 text has a byte in this code page.
     bool canEncode(std::string_view utf8) const;
 
@@ -35,6 +38,16 @@ public:
     std::uint16_t weight(unsigned char byte) const { return weights_[byte]; }
     // Compares two byte strings by weight; trailing blanks do not count. <0, 0, >0.
     int compare(std::string_view a, std::string_view b) const;
+
+    // Collation keys: the byte strings whose plain byte order (memcmp, the shorter one
+    // padded with 0) is the order of compare(). Each byte is replaced by the rank of its
+    // weight among the code page's weights, so blank and NUL, which weigh least and alone
+    // weigh nothing, become 0. An order builds one key per record once and then compares
+    // with memcmp.
+    unsigned char rank(unsigned char byte) const { return ranks_[byte]; }
+    void collationKey(std::string_view bytes, unsigned char* out) const {
+        for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = ranks_[static_cast<unsigned char>(bytes[i])];
+    }
     // The byte of the upper-case letter (Cyrillic and Latin); other bytes unchanged.
     unsigned char upper(unsigned char byte) const { return upper_[byte]; }
 
@@ -46,6 +59,9 @@ private:
     CodePageId id_;
     std::array<char32_t, 256> toUnicode_{};
     std::array<std::uint16_t, 256> weights_{};
+    std::array<unsigned char, 256> ranks_{};
+    // The UTF-8 form of each byte: up to three bytes in memory order, the length in the top byte.
+    std::array<std::uint32_t, 256> utf8_{};
     std::array<unsigned char, 256> upper_{};
     std::array<std::pair<char32_t, unsigned char>, 128> fromUnicodeHigh_{};   // sorted by character
 };

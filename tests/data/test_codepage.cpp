@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,39 @@ std::string highHalf() {
     for (int b = 0x80; b < 0x100; ++b) bytes.push_back(static_cast<char>(b));
     return bytes;
 }
+
+// Random byte strings rich in what collation and decoding must get right: blanks and NULs
+// (also inside the text), both cases of letters, ё beside е, digits, punctuation, runs of
+// ASCII long enough for the eight-byte path, and any other byte.
+std::vector<std::string> randomTexts(const CodePage& cp, int count, std::size_t maxLength, unsigned seed) {
+    const std::string pool = std::string(" \0", 2) + "  aAzZ09-.(" + cp.fromUtf8("ЕеЁёЖжАаЯя№");
+    std::mt19937 rng(seed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        std::string t(rng() % (maxLength + 1), ' ');
+        for (char& c : t) c = rng() % 4 == 0 ? static_cast<char>(rng() % 256) : pool[rng() % pool.size()];
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+// The comparison as it has always been: trailing blanks and NULs dropped, then weight by
+// weight, the shorter text first when one is the start of the other.
+int referenceCompare(const CodePage& cp, std::string_view a, std::string_view b) {
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+        return s;
+    };
+    a = trim(a);
+    b = trim(b);
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int wa = cp.weight(static_cast<unsigned char>(a[i])), wb = cp.weight(static_cast<unsigned char>(b[i]));
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
@@ -170,5 +205,58 @@ TEST(CodePage, CyrillicLettersWeighInAlphabetOrder) {
         EXPECT_LT(cp->weight('~'), cp->weight('0'));
         EXPECT_LT(cp->weight('9'), cp->weight('A'));
         EXPECT_LT(cp->weight('z'), cp->weight(upper[0]));
+    }
+}
+
+// The decoding through the byte table: the same as decoding byte by byte, ASCII as it is,
+// into a buffer that held something else before.
+TEST(CodePage, DecodingAnyTextEqualsDecodingItByteByByte) {
+    for (const CodePage* cp : {&cp866(), &cp1251()}) {
+        std::vector<std::string> single(256);
+        for (int b = 0; b < 256; ++b) {
+            single[b] = cp->toUtf8(std::string(1, static_cast<char>(b)));
+            if (b < 0x80) {
+                EXPECT_EQ(single[b], std::string(1, static_cast<char>(b))) << cp->name() << " byte " << b;
+            }
+        }
+        std::string buffer(500, 'x');
+        std::vector<std::string> texts = randomTexts(*cp, 2000, 40, 5);
+        texts.push_back(highHalf() + "Latin text of more than eight bytes" + highHalf());
+        texts.push_back("");
+        for (const std::string& t : texts) {
+            std::string expected;
+            for (char c : t) expected += single[static_cast<unsigned char>(c)];
+            cp->toUtf8(t, buffer);
+            ASSERT_EQ(buffer, expected) << cp->name();
+            ASSERT_EQ(cp->toUtf8(t), expected) << cp->name();
+        }
+    }
+}
+
+// The comparison of whole blank-padded texts and the collation keys give the order that
+// comparing trimmed texts gives.
+TEST(CodePage, CollationKeysAndPaddedComparisonOrderAsTrimmedComparison) {
+    for (const CodePage* cp : {&cp866(), &cp1251()}) {
+        const std::vector<std::string> texts = randomTexts(*cp, 600, 6, 9);
+        std::vector<std::string> keys;
+        for (const std::string& t : texts) {
+            std::string k(t.size(), '\0');
+            cp->collationKey(t, reinterpret_cast<unsigned char*>(k.data()));
+            keys.push_back(k);
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (std::size_t j = 0; j < texts.size(); ++j) {
+                const int expected = referenceCompare(*cp, texts[i], texts[j]);
+                ASSERT_EQ(sign(cp->compare(texts[i], texts[j])), expected) << cp->name() << " " << i << " " << j;
+                // Keys padded with 0 to one width compare as plain bytes.
+                std::string a = keys[i], b = keys[j];
+                a.resize(8, '\0');
+                b.resize(8, '\0');
+                ASSERT_EQ(sign(std::memcmp(a.data(), b.data(), 8)), expected) << cp->name() << " " << i << " " << j;
+            }
+        }
+        EXPECT_EQ(cp->rank(' '), 0);
+        EXPECT_EQ(cp->rank('\0'), 0);
+        EXPECT_GT(cp->rank('!'), 0);
     }
 }
