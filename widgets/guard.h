@@ -12,15 +12,26 @@
 // the handler ran to its end.
 bool guard(const std::function<void()>& handler);
 
+// Runs `handler` through guard() with the signal's arguments when it takes them, else with none.
+template <class F, class... Args>
+void runGuarded(F& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<F&, Args&&...>) {
+        guard([&] { handler(std::forward<Args>(args)...); });
+    } else {
+        static_assert(std::is_invocable_v<F&>, "a guarded handler takes the signal's arguments or none");
+        guard([&] { handler(); });
+    }
+}
+
 // Connects `signal` of `sender` to `handler`, run through guard(). The handler may take the
 // signal's arguments or none; `context` ends the connection when it is destroyed.
 //   connectGuarded(button, &QPushButton::clicked, this, [this] { Button7Click(); });
+// The choice is made in runGuarded, a plain function template, and not inside the generic
+// lambda: clang compiles a lambda in the branch an `if constexpr` of a generic lambda throws
+// away, and `handler()` in it fails for every handler that takes the signal's arguments.
 template <class Sender, class Signal, class F>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* context, F handler) {
     return QObject::connect(sender, signal, context, [handler](auto&&... args) mutable {
-        if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-            guard([&] { handler(std::forward<decltype(args)>(args)...); });
-        else
-            guard([&] { handler(); });
+        runGuarded(handler, std::forward<decltype(args)>(args)...);
     });
 }
