@@ -5,15 +5,34 @@
 
 #include "data/table.h"
 
+DataLink::~DataLink() {
+    if (source_) source_->removeLink(this);
+}
+
+void DataLink::setDataSource(TDataSource* source) {
+    if (source == source_) return;
+    if (source_) source_->removeLink(this);
+    source_ = source;
+    if (source_) source_->links_.push_back(this);
+    activeChanged();
+}
+
+TTable* DataLink::dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+
 TDataSource::TDataSource(std::string name, TTable* dataSet) : name_(std::move(name)) {
     setDataSet(dataSet);
 }
 
 TDataSource::~TDataSource() {
     if (dataSet_) dataSet_->detachSource(this);
-    const auto links = links_;
-    links_.clear();
-    for (DataLink* link : links) link->sourceDestroyed();
+    // Each link is let go of before it hears it, so that what it does then (rebinding to
+    // another source, reading its table) never reaches this source again.
+    while (!links_.empty()) {
+        DataLink* link = links_.front();
+        links_.erase(links_.begin());
+        link->source_ = nullptr;
+        link->activeChanged();
+    }
 }
 
 void TDataSource::setDataSet(TTable* table) {
@@ -21,12 +40,11 @@ void TDataSource::setDataSet(TTable* table) {
     if (dataSet_) dataSet_->detachSource(this);
     dataSet_ = table;
     if (dataSet_) dataSet_->attachSource(this);
-    const auto links = links_;
-    for (DataLink* link : links) link->activeChanged();
+    forEachLink([](DataLink* link) { link->activeChanged(); });
 }
 
-void TDataSource::addLink(DataLink* link) {
-    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+bool TDataSource::linked(const DataLink* link) const {
+    return std::find(links_.begin(), links_.end(), link) != links_.end();
 }
 
 void TDataSource::removeLink(DataLink* link) {

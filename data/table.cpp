@@ -1279,13 +1279,13 @@ void TTable::detachSource(TDataSource* source) {
 }
 
 namespace {
+// Every link of every source; a source or a link that leaves during the round (a control
+// that reacts by destroying another) is not called any more.
 template <class F>
 void forEachLink(const std::vector<TDataSource*>& sources, F f) {
-    const auto copy = sources;
-    for (TDataSource* s : copy) {
-        const auto links = s->links();
-        for (DataLink* l : links) f(l);
-    }
+    const auto round = sources;
+    for (TDataSource* s : round)
+        if (std::find(sources.begin(), sources.end(), s) != sources.end()) s->forEachLink(f);
 }
 }  // namespace
 

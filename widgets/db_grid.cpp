@@ -39,10 +39,6 @@ public:
     }
     void dataSetChanged() override { grid_->tableEvent(true); }
     void dataSetScrolled() override { grid_->tableEvent(false); }
-    void sourceDestroyed() override {
-        grid_->source_ = nullptr;
-        activeChanged();
-    }
     void recordChanged(const TField*) override { grid_->model_->rowChanged(grid_->tableRow()); }
     void stateChanged() override {
         TTable* t = grid_->model_->table();
@@ -384,23 +380,23 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), link_(std::make_unique<Lin
         if (!applying_ && section >= 0 && section < columnCount())
             columns_[static_cast<std::size_t>(section)]->width_ = size;
     });
-    connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusMoved);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusMoved);
     applyOptions();
 }
 
 DBGrid::~DBGrid() {
-    if (source_) source_->removeLink(link_.get());
+    // ~QWidget takes the focus from a grid that has it and the application reports that
+    // change; by then this is no grid any more, so it must not hear it.
+    disconnect(focusWatch_);
 }
 
-TTable* DBGrid::table() const { return source_ ? source_->dataSet() : nullptr; }
+TDataSource* DBGrid::dataSource() const { return link_->dataSource(); }
+TTable* DBGrid::table() const { return link_->dataSet(); }
 
 void DBGrid::setDataSource(TDataSource* source) {
-    if (source == source_) return;
+    if (source == dataSource()) return;
     closeOpenEditor();
-    if (source_) source_->removeLink(link_.get());
-    source_ = source;
-    if (source_) source_->addLink(link_.get());
-    link_->activeChanged();
+    link_->setDataSource(source);
 }
 
 void DBGrid::setOptions(Options options) {

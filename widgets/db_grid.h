@@ -136,7 +136,7 @@ public:
 
     // Null detaches the grid (it shows nothing); setting a source attaches it again.
     void setDataSource(TDataSource* source);
-    TDataSource* dataSource() const { return source_; }
+    TDataSource* dataSource() const;
     TTable* table() const;   // the table behind the source, open or not; null without one
 
     void setOptions(Options options);
@@ -191,7 +191,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
 
     std::unique_ptr<Link> link_;
-    TDataSource* source_ = nullptr;
+    QMetaObject::Connection focusWatch_;
     TableModel* model_;
     GridDelegate* delegate_;
     std::vector<std::unique_ptr<GridColumn>> columns_;

@@ -74,10 +74,6 @@ public:
     void dataSetChanged() override { navigator_->updateButtons(); }
     void dataSetScrolled() override { navigator_->updateButtons(); }
     void stateChanged() override { navigator_->updateButtons(); }
-    void sourceDestroyed() override {
-        navigator_->source_ = nullptr;
-        navigator_->updateButtons();
-    }
 
 private:
     DBNavigator* navigator_;
@@ -123,19 +119,11 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), link_(std::make_uni
     setVisibleButtons(visible_);
 }
 
-DBNavigator::~DBNavigator() {
-    if (source_) source_->removeLink(link_.get());
-}
+DBNavigator::~DBNavigator() = default;
 
-void DBNavigator::setDataSource(TDataSource* source) {
-    if (source == source_) return;
-    if (source_) source_->removeLink(link_.get());
-    source_ = source;
-    if (source_) source_->addLink(link_.get());
-    updateButtons();
-}
-
-TTable* DBNavigator::table() const { return source_ ? source_->dataSet() : nullptr; }
+void DBNavigator::setDataSource(TDataSource* source) { link_->setDataSource(source); }
+TDataSource* DBNavigator::dataSource() const { return link_->dataSource(); }
+TTable* DBNavigator::table() const { return link_->dataSet(); }
 
 void DBNavigator::setVisibleButtons(Buttons buttons) {
     visible_ = buttons;

@@ -33,7 +33,7 @@ public:
     ~DBNavigator() override;
 
     void setDataSource(TDataSource* source);
-    TDataSource* dataSource() const { return source_; }
+    TDataSource* dataSource() const;
     TTable* table() const;
 
     // Which buttons are shown, left to right in the order of the flags.
@@ -53,7 +53,6 @@ private:
     void run(Button which);
 
     std::unique_ptr<Link> link_;
-    TDataSource* source_ = nullptr;
     Buttons visible_ = Buttons(AllButtons);
     std::map<Button, QToolButton*> buttons_;
 };

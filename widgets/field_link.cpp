@@ -5,25 +5,11 @@
 
 #include "data/table.h"
 
-FieldLink::~FieldLink() {
-    if (source_) source_->removeLink(this);
-}
-
-void FieldLink::setDataSource(TDataSource* source) {
-    if (source == source_) return;
-    if (source_) source_->removeLink(this);
-    source_ = source;
-    if (source_) source_->addLink(this);
-    changed();
-}
-
 void FieldLink::setFieldName(const QString& name) {
     if (name == fieldName_) return;
     fieldName_ = name;
     changed();
 }
-
-TTable* FieldLink::table() const { return source_ ? source_->dataSet() : nullptr; }
 
 TField* FieldLink::field() const {
     TTable* t = table();
@@ -107,9 +93,4 @@ bool FieldLink::writeText(const QString& text) {
     }
     writing_ = false;
     return true;
-}
-
-void FieldLink::sourceDestroyed() {
-    source_ = nullptr;
-    changed();
 }

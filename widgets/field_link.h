@@ -15,17 +15,11 @@ class TTable;
 // table closing: then field() is null, the control shows empty and cannot edit.
 class FieldLink : public DataLink {
 public:
-    FieldLink() = default;
-    ~FieldLink() override;
-    FieldLink(const FieldLink&) = delete;
-    FieldLink& operator=(const FieldLink&) = delete;
-
-    void setDataSource(TDataSource* source);
-    TDataSource* dataSource() const { return source_; }
+    // setDataSource(), dataSource(): those of the DataLink.
     void setFieldName(const QString& name);
     const QString& fieldName() const { return fieldName_; }
 
-    TTable* table() const;        // the data source's table; null without one
+    TTable* table() const { return dataSet(); }   // the data source's table; null without one
     TField* field() const;        // null unless the table is open and has the field
     bool active() const { return field() != nullptr; }
     // The table is in the edit or insert state.
@@ -59,11 +53,9 @@ public:
     void recordChanged(const TField* field) override;
     void stateChanged() override;
     void updateData() override;
-    void sourceDestroyed() override;
 
 private:
     void changed();
-    TDataSource* source_ = nullptr;
     QString fieldName_;
     bool writing_ = false;
 };

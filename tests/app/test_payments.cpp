@@ -30,21 +30,22 @@ void retype(QLineEdit* edit, const QString& text) {
     typeText(edit, text);
 }
 
-// Records the open and close of a table as its data source reports them.
+// Records the open and close of a table as its data source reports them from now on.
 class OpenCloseLog : public DataLink {
 public:
-    OpenCloseLog(TDataSource& source, std::vector<std::string>& log) : source_(source), log_(log) {
-        source_.addLink(this);
+    OpenCloseLog(TDataSource& source, std::vector<std::string>& log) : log_(log) {
+        setDataSource(&source);
+        listening_ = true;
     }
-    ~OpenCloseLog() override { source_.removeLink(this); }
     void activeChanged() override {
-        TTable* t = source_.dataSet();
+        if (!listening_) return;
+        TTable* t = dataSet();
         log_.push_back(t->name() + (t->active() ? " opened" : " closed"));
     }
 
 private:
-    TDataSource& source_;
     std::vector<std::string>& log_;
+    bool listening_ = false;
 };
 
 }  // namespace

@@ -365,9 +365,9 @@ TEST(Table, MissingFileFailsWithItsName) {
 
 TEST(Table, DataSourcesHearMovesEditsAndAreAskedForPendingTextBeforeAPost) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
-    RecordingLink link;   // outlives the source, which lets go of its links when destroyed
     TDataSource source("DataSource", &t.table);
-    source.addLink(&link);
+    RecordingLink link;
+    link.setDataSource(&source);
     link.onUpdate = [&] {
         if (t.table.state() == TableState::Edit && !t.table.modified()) t.table.fieldByName("ИМЯ").setAsString("из поля");
     };

@@ -274,6 +274,34 @@ TEST_F(DBGridTest, LeavingTheGridDropsAnUntouchedNewRow) {
     grid.setParent(nullptr);
 }
 
+// The focus leaves a grid that has it while ~QWidget runs, when the grid is no grid any
+// more: it must not hear that change (the sanitizer pass reports the call, and a Debug build
+// stops on Qt's check of the receiver's type).
+TEST_F(DBGridTest, AGridDestroyedWhileItHasTheFocusIsNotCalledAfterwards) {
+    QWidget window;
+    QLineEdit elsewhere(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const std::size_t links = goods.source.links().size();
+    for (const bool inCellEditor : {false, true}) {
+        auto* focused = new DBGrid(&window);
+        focused->setDataSource(&goods.source);
+        focused->setOptions(DBGrid::Editing | DBGrid::CancelOnExit);
+        focused->show();
+        focused->setFocus();
+        if (inCellEditor) {
+            focused->edit(focused->currentIndex());
+            ASSERT_NE(focused->gridDelegate()->editor(), nullptr);
+            focused->gridDelegate()->editor()->setFocus();
+        }
+        ASSERT_TRUE(focused->hasFocus() || focused->isAncestorOf(QApplication::focusWidget()));
+        delete focused;
+        EXPECT_EQ(goods.source.links().size(), links) << "the grid's link left with it";
+        elsewhere.setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), &elsewhere);
+    }
+}
+
 TEST_F(DBGridTest, TheModelPassesTheItemModelTester) {
     std::vector<QString> failures;
     static std::vector<QString>* sink = nullptr;
