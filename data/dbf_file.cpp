@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,6 +147,32 @@ bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
             return false;
         }
         done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// Writes the pieces one after another from `offset` on, in as few calls as the system allows.
+bool pwritevAll(int fd, std::vector<iovec>& pieces, off_t offset) {
+    std::size_t first = 0;
+    while (first < pieces.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+        const ssize_t r = ::pwritev(fd, pieces.data() + first, count, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        offset += r;
+        // Skip what was written; a piece written in part goes on from where it stopped.
+        auto done = static_cast<std::size_t>(r);
+        while (first < pieces.size() && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
+        if (done > 0) {
+            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
+            pieces[first].iov_len -= done;
+        }
     }
     return true;
 }
@@ -326,7 +353,9 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
 }
 
 void DbfFile::adopt(Contents&& c) {
-    fields_ = std::move(c.fields);
+    // The field list stays where it is while the file keeps its layout: the table component's
+    // fields point into it.
+    if (c.fields != fields_) fields_ = std::move(c.fields);
     codePage_ = c.codePage;
     languageDriver_ = c.languageDriver;
     headerLength_ = c.headerLength;
@@ -528,10 +557,23 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     // between: it is the file this store holds from now on, with the same lock.
     if (!lockFile(fd, mode_)) throw fail(EWOULDBLOCK);
 
-    // The kept records close up in memory first (runs only move towards the front), so the
-    // new file is the image written in one go: one pass over the records instead of copying
-    // them out and closing them up afterwards. Should the write fail, the image is read back
-    // from the old file, which is untouched until the rename.
+    // The new file is written from the image as it stands, the kept runs gathered into a few
+    // large writes; only once it has taken the old file's name do the kept records close up
+    // in memory. A failure on the way leaves the image, the field list and the old file as
+    // they were: the store goes on as if the pack had not been asked for.
+    std::vector<iovec> pieces;
+    pieces.reserve(runs.size() + 2);
+    pieces.push_back({const_cast<char*>(h.data()), h.size()});
+    pieces.push_back({image_.data() + kBaseHeaderSize, static_cast<std::size_t>(headerLength_) - kBaseHeaderSize});
+    for (const Run& run : runs) pieces.push_back({image_.data() + run.from, run.bytes});
+    pieces.push_back({const_cast<char*>(&kEofMark), 1});
+    if (!pwritevAll(fd, pieces, 0)) throw fail(errno);
+    // The rename replaces the old file in one step. The program does not wait for the disk
+    // here, no more than for a post: a pack that is interrupted leaves the old file or the
+    // new one, never a mix, and file systems that keep a replacing rename in order with the
+    // data written before it (ext4 by default) keep that so across a power cut as well.
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+
     std::size_t to = static_cast<std::size_t>(headerLength_);
     for (const Run& run : runs) {
         if (to != run.from) std::memmove(image_.data() + to, image_.data() + run.from, run.bytes);
@@ -539,34 +581,6 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     }
     image_.resize(to);
     std::copy(h.begin(), h.end(), image_.begin());
-    image_.push_back(kEofMark);
-    const bool written = pwriteAll(fd, image_.data(), image_.size(), 0);
-    const int writeErrno = errno;
-    image_.pop_back();
-    if (!written) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        try {
-            readAll();
-        } catch (...) {
-        }
-        throw writeError(name, writeErrno);
-    }
-    // The rename replaces the old file in one step. The program does not wait for the disk
-    // here, no more than for a post: a pack that is interrupted leaves the old file or the
-    // new one, never a mix, and file systems that keep a replacing rename in order with the
-    // data written before it (ext4 by default) keep that so across a power cut as well.
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        try {
-            readAll();
-        } catch (...) {
-        }
-        throw writeError(name, err);
-    }
-
     ::close(fd_);   // drops the old file's lock
     fd_ = fd;
     if (image_.capacity() > 4 * image_.size() + 65536) image_.shrink_to_fit();

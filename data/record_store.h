@@ -17,6 +17,7 @@ struct FieldDef {
     int width = 1;
     int decimals = 0;
     int offset = 0;   // byte offset inside the record, after the deletion mark
+    friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
 enum class OpenMode { Shared, Exclusive };
@@ -29,6 +30,10 @@ public:
     virtual ~RecordStore() = default;
 
     virtual const std::string& fileName() const = 0;           // as opened (path)
+    // The layout. The list and its elements stay where they are for the store's whole life,
+    // through writes, appends, packs, emptying and failed writes alike; only a reload() that
+    // finds another layout in the file (another program restructured it) replaces them, and
+    // then every pointer into the old list is void.
     virtual const std::vector<FieldDef>& fields() const = 0;
     virtual int recordLength() const = 0;                      // bytes of the field area
     virtual const CodePage& codePage() const = 0;

@@ -717,6 +717,7 @@ TEST(DbfFile, FailedWritesLeaveTheTableAsItWas) {
     auto t = DbfFile::open(path, OpenMode::Exclusive);
     t->markDeleted(1);
     const std::string before = readBytes(path);
+    const FieldDef* layout = t->fields().data();   // the table component's fields point here
     // Only outcomes are taken while the limit holds; the checks come after it.
     std::string appendError;
     bool packFailed = false, emptyFailed = false;
@@ -750,9 +751,14 @@ TEST(DbfFile, FailedWritesLeaveTheTableAsItWas) {
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
-    // The table goes on working.
+    EXPECT_EQ(t->fields().data(), layout);
+    EXPECT_EQ(text(*t, 3, "ОПИСАНИЕ"), "Щётка-сметка (№ 3), ъыь ЭЮЯ");
+    // The table goes on working, and its layout stays where it was.
     t->pack();
     EXPECT_EQ(t->recordCount(), 3u);
+    t->reload();
+    t->empty();
+    EXPECT_EQ(t->fields().data(), layout);
 }
 
 TEST(DbfFile, ReloadSeesChangesOfAnotherOpeningAndAFileReplacedByAPack) {
