@@ -211,6 +211,41 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
 
 }  // namespace
 
+RecordSpan findRecords(const char* body, std::size_t bodyBytes, std::size_t recordLength, std::uint32_t headerCount,
+                       const std::string& fileName) {
+    const std::uint64_t slots = std::min<std::uint64_t>(bodyBytes / recordLength, UINT32_MAX);
+    auto startsWith = [&](std::uint64_t slot, char c) { return body[slot * recordLength] == c; };
+    std::uint64_t n;
+    if (headerCount <= slots) {
+        n = headerCount;
+        // Whole records after the counted ones without an end mark between them: an append
+        // that wrote its record but not the new count. They are real; read them as well, up
+        // to the first slot that does not start with a deletion mark.
+        if (headerCount < slots && !startsWith(headerCount, kEofMark))
+            while (n < slots && (startsWith(n, ' ') || startsWith(n, '*'))) ++n;
+    } else {
+        // The file ends before the count: keep the whole records, drop a partial one. A slot
+        // that starts with the end mark is no record (an end mark with leftovers behind it).
+        n = 0;
+        while (n < slots && !startsWith(n, kEofMark)) ++n;
+    }
+    RecordSpan span;
+    span.count = static_cast<std::uint32_t>(n);
+    const std::size_t end = std::size_t(n) * recordLength;
+    span.eofMark = end < bodyBytes && body[end] == kEofMark;
+    if (n == headerCount) return span;
+    // What the file holds, as a reader would count it: the records before the end mark, and
+    // the bytes of a record that the file breaks off (the end mark itself is none of them).
+    span.note = "Таблица " + fileName + ": в заголовке " + countOf(headerCount, "запись", "записи", "записей") +
+                ", в файле " + countOf(n, "целая запись", "целых записи", "целых записей");
+    const std::size_t rest = bodyBytes - end;
+    if (n < headerCount && rest > 0 && rest < recordLength && !span.eofMark)
+        span.note += " и обрывок записи " + std::to_string(n + 1) + " (" + std::to_string(rest) + " из " +
+                     std::to_string(recordLength) + " байт)";
+    span.note += "; " + std::string(n % 10 == 1 && n % 100 != 11 ? "прочитана " : "прочитаны ") + std::to_string(n) + ".";
+    return span;
+}
+
 void DbfFile::release() {
     if (fd_ >= 0) unlockFile(fd_);
 }
@@ -311,43 +346,12 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
     }
     if (c.fields.empty()) throw damaged("в заголовке нет ни одного поля");
 
-    // Records: the header's count, unless the file says otherwise.
-    const std::size_t headerLength = static_cast<std::size_t>(c.headerLength);
-    const std::size_t recordLength = static_cast<std::size_t>(c.recordLength);
-    const std::size_t body = got - headerLength;
-    const std::uint64_t whole = std::min<std::uint64_t>(body / recordLength, UINT32_MAX);
-    std::uint64_t n;
-    if (headerCount <= whole) {
-        n = headerCount;
-        // Whole records after the counted ones without an end mark between them: an append
-        // that wrote its record but not the new count. They are real; read them as well, up
-        // to the first slot that does not start with a deletion mark.
-        if (headerCount < whole && c.image[headerLength + headerCount * recordLength] != kEofMark) {
-            while (n < whole) {
-                const char mark = c.image[headerLength + n * recordLength];
-                if (mark != ' ' && mark != '*') break;
-                ++n;
-            }
-        }
-    } else {
-        // The file ends before the count: keep the whole records, drop a partial one. A slot
-        // that starts with the end mark is no record (an end mark with leftovers behind it).
-        n = 0;
-        while (n < whole && c.image[headerLength + n * recordLength] != kEofMark) ++n;
-    }
-    c.count = static_cast<std::uint32_t>(n);
-    const std::size_t end = headerLength + n * recordLength;
-    c.eofMark = end < got && c.image[end] == kEofMark;
-    if (n != headerCount) {
-        c.repairNote = "Таблица " + name + ": в заголовке " + countOf(headerCount, "запись", "записи", "записей") +
-                       ", в файле " + countOf(whole, "целая запись", "целых записи", "целых записей");
-        if (whole < headerCount && body % recordLength != 0)
-            c.repairNote += " и обрывок записи " + std::to_string(whole + 1) + " (" +
-                            std::to_string(body % recordLength) + " из " + std::to_string(recordLength) +
-                            " байт)";
-        c.repairNote += "; " + std::string(n % 10 == 1 && n % 100 != 11 ? "прочитана " : "прочитаны ") +
-                        std::to_string(n) + ".";
-    }
+    const RecordSpan span = findRecords(c.image.data() + c.headerLength, got - static_cast<std::size_t>(c.headerLength),
+                                        static_cast<std::size_t>(c.recordLength), headerCount, name);
+    c.count = span.count;
+    c.eofMark = span.eofMark;
+    c.repairNote = span.note;
+    const std::size_t end = static_cast<std::size_t>(c.headerLength) + std::size_t(span.count) * c.recordLength;
     c.image.resize(end);
     return c;
 }

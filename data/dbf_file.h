@@ -13,6 +13,17 @@
 #include "data/large_vector.h"
 #include "data/record_store.h"
 
+// Where the records of a table file end: the header's count, unless the file says otherwise
+// (see DbfFile), whether an end-of-file mark follows them, and what the file was found to hold
+// when the count disagrees. `body` is the file after its header, `bodyBytes` long.
+struct RecordSpan {
+    std::uint32_t count = 0;
+    bool eofMark = false;
+    std::string note;   // empty when the header's count holds
+};
+RecordSpan findRecords(const char* body, std::size_t bodyBytes, std::size_t recordLength, std::uint32_t headerCount,
+                       const std::string& fileName);
+
 // A table file held in memory while it is open: the whole record area is read at open, and
 // every change is written through to the file at once.
 //
