@@ -94,6 +94,7 @@ struct TTable::Filter {
     bool numeric = false;
     double number = 0;
     std::string bytes;   // the text literal in the file's code page
+    bool matchesNothing = false;   // the literal holds a character the code page lacks
 };
 
 // ---------------------------------------------------------------- fields
@@ -673,7 +674,10 @@ void TTable::setFiltered(bool on) {
             if (value.size() < 2 || value.back() != '\'')
                 throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
             const std::string_view literal = value.substr(1, value.size() - 2);
+            // No record can hold a character its code page lacks: such a literal selects
+            // nothing (written in the code page, it would turn into '?' and match that).
             parsed->bytes = store_->codePage().fromUtf8(trimRightBlanks(literal));
+            parsed->matchesNothing = !store_->codePage().canEncode(literal);
             if (isNumericType(field->dataType())) {
                 parsed->numeric = true;
                 long double v = 0;
@@ -704,7 +708,7 @@ bool TTable::passesFilter(std::uint32_t rec) const {
     const FieldDef& def = store_->fields()[static_cast<std::size_t>(activeFilter_->field)];
     const std::string_view raw = store_->field(rec, def);
     if (activeFilter_->numeric) return parseStoredNumber(raw) == activeFilter_->number;
-    return trimRightBlanks(raw) == activeFilter_->bytes;
+    return !activeFilter_->matchesNothing && trimRightBlanks(raw) == activeFilter_->bytes;
 }
 
 // ---------------------------------------------------------------- the view
@@ -754,7 +758,9 @@ void TTable::rebuildView(std::int64_t keepRecord, int fallbackIndex) {
     viewHi_ = viewBase_->size();
     if (activeFilter_) {
         const Filter& f = *activeFilter_;
-        if (activeOrder_ && activeOrder_->field == f.field) {
+        if (f.matchesNothing && !f.numeric) {
+            viewOwn_ = true;
+        } else if (activeOrder_ && activeOrder_->field == f.field) {
             // The filter selects a run of the active order: two binary searches.
             const auto& recs = *viewBase_;
             const Order& o = *activeOrder_;
@@ -1172,6 +1178,8 @@ void TTable::searchKey(bool exact, bool& found) {
             bytes = buf;
         }
     } else {
+        // A key with a character the code page lacks is no key of any record.
+        if (exact && !store_->codePage().canEncode(text)) return;
         bytes = store_->codePage().fromUtf8(text);
     }
     int lo = 0, hi = viewSize();

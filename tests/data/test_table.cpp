@@ -19,11 +19,12 @@ struct PeopleTable {
     TempDir dir;
     TTable table{"Table"};
 
-    explicit PeopleTable(const std::vector<std::vector<std::string>>& rows = {}) {
+    explicit PeopleTable(const std::vector<std::vector<std::string>>& rows = {},
+                         CodePageId codePage = CodePageId::Cp1251) {
         DbfFile::create(dir.file("people.dbf"),
                         {{"КОД", 'N', 6, 0, 0}, {"ИМЯ", 'C', 20, 0, 0}, {"СУММА", 'N', 10, 2, 0},
                          {"ДАТА", 'D', 8, 0, 0}},
-                        CodePageId::Cp1251);
+                        codePage);
         table.setDatabaseName(dir.dir());
         table.setTableName("PEOPLE.DBF");   // names match without regard to case
         table.open();
@@ -177,6 +178,35 @@ TEST(Table, TextFilterTakesTheValueLiterallyQuotesIncluded) {
     }
     t.table.setFilter("КОД=1");
     EXPECT_THROW(t.table.setFiltered(true), DatabaseError);
+}
+
+TEST(Table, TextFilterWithACharacterTheCodePageLacksMatchesNoRecord) {
+    // cp866 has no «»: written in it they would become '?', the text of the first record.
+    PeopleTable t({{"1", "ООО ?Ромашка?"}, {"2", "ООО Ромашка"}, {"3", "ООО \"Ромашка\""}}, CodePageId::Cp866);
+    for (const std::string order : {"ИМЯ", ""}) {
+        SCOPED_TRACE("order " + order);
+        t.table.setIndexFieldNames(order);
+        t.table.setFilter("[ИМЯ]='ООО «Ромашка»'");
+        t.table.setFiltered(true);
+        EXPECT_TRUE(t.table.isEmpty());
+        EXPECT_TRUE(t.table.eof());
+        // A record posted while the filter holds stays out of the view as well.
+        t.table.append();
+        t.table.fieldByName("ИМЯ").setAsString("ООО ?Ромашка?");
+        t.table.post();
+        EXPECT_TRUE(t.table.isEmpty());
+        t.table.setFilter("[ИМЯ]='ООО ?Ромашка?'");
+        EXPECT_EQ(t.column("КОД"), Strings({"1", ""}));
+        t.table.last();
+        t.table.deleteRecord();
+        t.table.setFiltered(false);
+    }
+    t.table.setIndexFieldNames("ИМЯ");
+    t.table.last();
+    const std::int64_t lastCode = t.table.fieldByName("КОД").asInteger();
+    EXPECT_FALSE(t.table.findKey({"ООО «Ромашка»"}));
+    EXPECT_EQ(t.table.fieldByName("КОД").asInteger(), lastCode);   // stays where it was
+    EXPECT_TRUE(t.table.findKey({"ООО ?Ромашка?"}));
 }
 
 TEST(Table, SettingTheFilterTextWhileFilteringIsOffDoesNotMove) {
