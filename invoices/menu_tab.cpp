@@ -16,9 +16,12 @@
 
 #include "data/data_module.h"
 #include "invoices/main_window.h"
+#include "reference/housekeeping.h"
+#include "reference/requisites.h"
 #include "widgets/colours.h"
 #include "widgets/db_edit.h"
 #include "widgets/guard.h"
+#include "widgets/message_box.h"
 #include "widgets/settings_store.h"
 
 namespace {
@@ -163,6 +166,26 @@ MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(
     connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connectGuarded(Label1, &ClickableLabel::clicked, this, [this] { Label1Click(); });
     connectGuarded(SpeedButton20, &QToolButton::clicked, this, [this] { SpeedButton20Click(); });
+
+    connectGuarded(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+    connectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connectGuarded(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connectGuarded(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
+    connectGuarded(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connectGuarded(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connectGuarded(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connectGuarded(SpeedButton18, &QToolButton::clicked, this, [this] { SpeedButton18Click(); });
+    connectGuarded(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
+    connectGuarded(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
+    connectGuarded(Button20, &QPushButton::clicked, this, [this] { Button20Click(); });
+    connectGuarded(Button21, &QPushButton::clicked, this, [this] { Button21Click(); });
+
+    connectGuarded(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+    connectGuarded(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connectGuarded(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    connectGuarded(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connectGuarded(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
 }
 
 QGroupBox* MenuTab::buildClearing() {
@@ -192,10 +215,6 @@ QGroupBox* MenuTab::buildClearing() {
         row.clear = button(group, row.clearName, caption);
         row.clear->setFixedWidth(145);
         row.pack = button(group, row.packName, QStringLiteral("Упаковать"));
-        // Clearing and packing are not wired yet.
-        for (QWidget* w : {static_cast<QWidget*>(row.icon), static_cast<QWidget*>(row.clear),
-                           static_cast<QWidget*>(row.pack)})
-            w->setEnabled(false);
         grid->addWidget(row.icon, r, 0);
         grid->addWidget(row.clear, r, 1);
         grid->addWidget(row.pack, r, 2);
@@ -253,14 +272,10 @@ QGroupBox* MenuTab::buildRequisites() {
     Button1 = button(group, "Button1", QStringLiteral("Сохранить"));
     auto* strip = new QHBoxLayout;
     strip->setSpacing(2);
-    // Adding, stepping and saving requisites records are not wired yet; typing into the
-    // edits already changes the current record.
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(Button12),
                        static_cast<QWidget*>(SpeedButton8), static_cast<QWidget*>(SpeedButton11),
-                       static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(Button1)}) {
-        w->setEnabled(false);
+                       static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(Button1)})
         strip->addWidget(w);
-    }
     strip->addStretch(1);
     grid->addLayout(strip, r, 0, 1, 2);
     grid->setColumnStretch(2, 1);
@@ -277,3 +292,23 @@ void MenuTab::Label1Click() {
 }
 
 void MenuTab::SpeedButton20Click() { Button17->click(); }
+
+void MenuTab::Button10Click() { clearTables(dm_, TableSet::Invoices, appMessages()); }
+void MenuTab::Button4Click() { clearTables(dm_, TableSet::Clients, appMessages()); }
+void MenuTab::Button13Click() { clearTables(dm_, TableSet::Requisites, appMessages()); }
+void MenuTab::Button15Click() { clearTables(dm_, TableSet::Goods, appMessages()); }
+void MenuTab::SpeedButton2Click() { Button10->click(); }
+void MenuTab::SpeedButton5Click() { Button4->click(); }
+void MenuTab::SpeedButton12Click() { Button13->click(); }
+void MenuTab::SpeedButton18Click() { Button15->click(); }
+void MenuTab::Button18Click() { packTables(dm_, TableSet::Invoices, appMessages()); }
+void MenuTab::Button19Click() { packTables(dm_, TableSet::Clients, appMessages()); }
+void MenuTab::Button20Click() { packTables(dm_, TableSet::Requisites, appMessages()); }
+void MenuTab::Button21Click() { packTables(dm_, TableSet::Goods, appMessages()); }
+
+void MenuTab::Button12Click() { newRequisites(dm_); }
+void MenuTab::SpeedButton3Click() { Button12->click(); }
+void MenuTab::SpeedButton8Click() { dm_.Table12.prior(); }
+void MenuTab::SpeedButton11Click() { dm_.Table12.next(); }
+void MenuTab::Button1Click() { saveRequisites(dm_); }
+void MenuTab::SpeedButton4Click() { Button1->click(); }

@@ -34,11 +34,11 @@ public:
     static QString webAddress();
     static constexpr const char* kDefaultWebAddress = "https://www.example.com";
 
-    // --- clearing and packing of tables (their actions are not wired yet: inactive)
+    // --- clearing and packing of tables: per row the bin icon, the clear button and "Упаковать"
     QGroupBox* GroupBox2;
     QToolButton* SpeedButton2;
     QPushButton* Button10;    // "Очистить табл. фактуры"
-    QPushButton* Button18;    // "Упаковать"
+    QPushButton* Button18;    // "Упаковать": invoice headers and lines
     QToolButton* SpeedButton5;
     QPushButton* Button4;     // "Очистить табл. клиенты"
     QPushButton* Button19;
@@ -81,6 +81,26 @@ public:
     void Button3Click();
     void Label1Click();
     void SpeedButton20Click();
+
+    void Button10Click();        // clear the invoices (headers and lines)
+    void Button4Click();         // clear the clients
+    void Button13Click();        // clear the requisites
+    void Button15Click();        // clear the goods
+    void SpeedButton2Click();    // the bin icons press the clear button beside them
+    void SpeedButton5Click();
+    void SpeedButton12Click();
+    void SpeedButton18Click();
+    void Button18Click();        // pack the invoices
+    void Button19Click();        // pack the clients
+    void Button20Click();        // pack the requisites
+    void Button21Click();        // pack the goods
+
+    void Button12Click();        // new requisites record
+    void SpeedButton3Click();
+    void SpeedButton8Click();    // previous requisites record
+    void SpeedButton11Click();   // next requisites record
+    void Button1Click();         // save and reread
+    void SpeedButton4Click();
 
 private:
     QGroupBox* buildClearing();

@@ -1,9 +1,6 @@
 // Tests of the dataset routines: reopening with order and filter, search by a whole-number key, packing.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <memory>
 
 #include "data/data_module.h"
@@ -11,6 +8,7 @@
 #include "data/errors.h"
 #include "data/schema.h"
 #include "support/db_builder.h"
+#include "support/file_size_limit.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
@@ -177,27 +175,6 @@ TEST_F(DatasetRoutinesTest, PackWithoutDeletedRecordsKeepsEveryRecord) {
     EXPECT_EQ(viewColumn(m.Table7, "ЗАКАЗ"), (Column{"1", "2", "2"}));
     EXPECT_EQ(m.Table7.fieldByName("ОПИСАНИЕ").asString(), "гвозди");
 }
-
-// Keeps every file this process writes below a few bytes while it lives, so that writing a
-// table file fails (with EFBIG, its signal ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(DatasetRoutinesTest, FailedPackIsReportedAndTheTableReopensShared) {
     std::vector<Row> rows;

@@ -1,0 +1,37 @@
+// Clearing and packing the master tables: the four kinds of data of the group " Очистка таблиц ", their tables and questions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Messages;
+class TDM;
+class TTable;
+
+// What a row of the clearing group works on.
+enum class TableSet { Invoices, Clients, Requisites, Goods };
+
+// The tables of a set in the order they are emptied and packed: the invoice headers before
+// their lines.
+std::vector<TTable*> tablesOf(TDM& dm, TableSet set);
+
+// The question asked before a set is emptied ("Очистить таблицу фактуры ?").
+std::string clearingQuestion(TableSet set);
+
+// Asks the set's question; only Yes goes on. Every table of the set is first taken for this
+// program alone (closed, made exclusive, opened), and only when all of them are held does the
+// emptying start, in the set's order; so a file that another program holds leaves every table
+// of the set as it was, and never headers gone with their lines left behind. The tables stay
+// open, empty and exclusive. A file that cannot be taken ends the action with the table
+// engine's message, after the set's tables have been opened again as they were (a table that
+// was closed is opened shared); one that cannot be opened again is named in the message.
+// Returns true when the set was emptied.
+bool clearTables(TDM& dm, TableSet set, Messages& messages);
+
+// Packs the set's tables in order with PackTable, without a question: deleted records go
+// for good, and each table is open shared again afterwards, in its order and with its
+// filter, on its first record. A change being typed into a record is saved first. A failed
+// pack shows " Packing Error " and the next table is packed all the same; a file that another
+// program holds ends the action with the engine's message, the table opened shared again
+// (or named in the message when that fails too).
+void packTables(TDM& dm, TableSet set, Messages& messages);
