@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <system_error>
 
 #include "data/errors.h"
 #include "data/file_lock.h"
@@ -207,6 +208,17 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
         throw DatabaseError("Таблица " + baseName(path) + " занята другой программой");
     }
     return fd;
+}
+
+// Closes the descriptor of a table file that a new file has replaced. It is the last one of
+// that file, so closing it frees the file's pages in the system's cache: tens of milliseconds
+// for a million lines, which nobody needs to wait for, so it is done on a thread of its own.
+void closeReplacedFile(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);   // no thread to be had: close it here
+    }
 }
 
 }  // namespace
@@ -585,7 +597,7 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     }
     image_.resize(to);
     std::copy(h.begin(), h.end(), image_.begin());
-    ::close(fd_);   // drops the old file's lock
+    closeReplacedFile(fd_);   // also drops the old file's lock
     fd_ = fd;
     if (image_.capacity() > 4 * image_.size() + 65536) image_.shrink_to_fit();
     count_ = static_cast<std::uint32_t>(keep.size());

@@ -1268,12 +1268,36 @@ void TTable::packTable() {
     if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
     checkBrowseMode();
     store_->pack();
-    openStore();
+    renumberAfterPack();
     applyOrder();
     rebuildView(-1, 0);
     eof_ = viewSize() == 0;
     bof_ = true;
     notifyDataSetChanged();
+}
+
+// The packed file holds the live records in their order, numbered from 0: the live list and
+// every order built so far are renumbered instead of read again from the records, and the
+// orders keep their place for the keys that did not change.
+void TTable::renumberAfterPack() {
+    const std::uint32_t n = store_->recordCount();
+    if (live_.size() != n) {   // not the records this component knew: read them again
+        openStore();
+        return;
+    }
+    const std::uint32_t oldCount = n == 0 ? 0 : live_.back() + 1;
+    std::vector<std::uint32_t> renumbered(oldCount);
+    for (std::uint32_t i = 0; i < n; ++i) renumbered[live_[i]] = i;
+    for (auto& o : orders_) {
+        for (std::uint32_t& rec : o->recs) rec = renumbered[rec];
+        if (isNumericType(o->type)) {
+            LargeVector<double> keys(n);
+            for (std::uint32_t i = 0; i < n; ++i) keys[i] = o->numKeys[live_[i]];
+            o->numKeys.swap(keys);
+        }
+    }
+    for (std::uint32_t i = 0; i < n; ++i) live_[i] = i;
+    rememberFileStamp();
 }
 
 // ---------------------------------------------------------------- data sources

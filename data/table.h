@@ -201,6 +201,7 @@ private:
     void wroteInPlace();
     void closeStore();
     void openStore();
+    void renumberAfterPack();
     void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
     void readAgain();                       // the file as it is on disk now
     bool scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const;

@@ -364,6 +364,47 @@ TEST(Table, PackKeepsTheLiveRecordsInTheirOrderAndNeedsExclusiveAccess) {
     EXPECT_TRUE(t.table.isEmpty());
 }
 
+TEST(Table, OrdersBuiltBeforeAPackStayRightAfterItAndAfterTheNextChanges) {
+    // Equal names and equal codes keep file order; the deleted records sit among them.
+    PeopleTable t({{"5", "в"}, {"2", "а"}, {"9", "б"}, {"2", "в"}, {"7", "а"}, {"1", "г"}});
+    t.table.setIndexFieldNames("ИМЯ");
+    t.table.setIndexFieldNames("КОД");
+    t.table.first();
+    t.table.deleteRecord();   // code 1
+    t.table.setIndexFieldNames("");
+    t.table.first();
+    t.table.next();
+    t.table.next();
+    t.table.deleteRecord();   // 9 б
+    t.table.close();
+    t.table.setExclusive(true);
+    t.table.open();
+    t.table.setIndexFieldNames("ИМЯ");
+    t.table.packTable();
+    EXPECT_EQ(t.table.store()->recordCount(), 4u);
+    EXPECT_EQ(t.column("КОД"), Strings({"2", "7", "5", "2"}));
+    t.table.setIndexFieldNames("КОД");
+    EXPECT_EQ(t.column("ИМЯ"), Strings({"а", "в", "в", "а"}));
+    EXPECT_EQ(t.column("КОД"), Strings({"2", "2", "5", "7"}));
+
+    // The renumbered orders take new and changed records in their places.
+    t.table.append();
+    t.table.fieldByName("КОД").setAsString("3");
+    t.table.fieldByName("ИМЯ").setAsString("б");
+    t.table.post();
+    t.table.first();
+    t.table.edit();
+    t.table.fieldByName("КОД").setAsString("8");
+    t.table.post();
+    EXPECT_EQ(t.column("КОД"), Strings({"2", "3", "5", "7", "8"}));
+    t.table.setKey();
+    t.table.fieldByName("КОД").setAsInteger(5);
+    EXPECT_TRUE(t.table.gotoKey());
+    EXPECT_EQ(t.table.fieldByName("ИМЯ").asString(), "в");
+    t.table.setIndexFieldNames("ИМЯ");
+    EXPECT_EQ(t.column("КОД"), Strings({"8", "7", "3", "5", "2"}));
+}
+
 TEST(Table, AnExclusiveOpeningKeepsEveryOtherOpeningOut) {
     PeopleTable t(Rows{{"1", "а"}});
     t.table.close();
