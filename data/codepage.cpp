@@ -168,6 +168,8 @@ CodePage::CodePage(CodePageId id) : id_(id) {
 
     for (int b = 0; b < 128; ++b) fromUnicodeHigh_[b] = {high[b], static_cast<unsigned char>(0x80 + b)};
     std::sort(fromUnicodeHigh_.begin(), fromUnicodeHigh_.end());
+    for (const auto& [c, byte] : fromUnicodeHigh_)
+        if (c >= 0x0400 && c < 0x0460) cyrillic_[c - 0x0400] = byte;
 
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
@@ -196,6 +198,7 @@ CodePage::CodePage(CodePageId id) : id_(id) {
 
 int CodePage::byteOf(char32_t c) const {
     if (c < 0x80) return static_cast<int>(c);
+    if (c >= 0x0400 && c < 0x0460) return cyrillic_[c - 0x0400] != 0 ? cyrillic_[c - 0x0400] : -1;   // most text
     auto it = std::lower_bound(fromUnicodeHigh_.begin(), fromUnicodeHigh_.end(),
                                std::pair<char32_t, unsigned char>{c, 0});
     if (it != fromUnicodeHigh_.end() && it->first == c) return it->second;

@@ -64,6 +64,7 @@ private:
     std::array<std::uint32_t, 256> utf8_{};
     std::array<unsigned char, 256> upper_{};
     std::array<std::pair<char32_t, unsigned char>, 128> fromUnicodeHigh_{};   // sorted by character
+    std::array<unsigned char, 0x60> cyrillic_{};   // the bytes of U+0400..U+045F; 0: none
 };
 
 // Upper-cases Cyrillic and Latin letters of a UTF-8 text (field names are matched this way).
