@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -171,16 +172,28 @@ std::string formatFloat(double value) {
     return text;
 }
 
+// Fields are padded with runs of blanks: they are skipped eight at a time.
+namespace {
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+bool eightBlanks(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w == kEightBlanks;
+}
+}  // namespace
+
 std::string_view trimBlanks(std::string_view text) {
+    const std::string_view right = trimRightBlanks(text);
     std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return text.substr(b, e - b);
+    const std::size_t e = right.size();
+    while (b + 8 <= e && eightBlanks(right.data() + b)) b += 8;
+    while (b < e && right[b] == ' ') ++b;
+    return right.substr(b);
 }
 
 std::string_view trimRightBlanks(std::string_view text) {
     std::size_t e = text.size();
+    while (e >= 8 && eightBlanks(text.data() + e - 8)) e -= 8;
     while (e > 0 && text[e - 1] == ' ') --e;
     return text.substr(0, e);
 }

@@ -152,6 +152,16 @@ TEST(Trim, OnlyBlanksAreTrimmed) {
     EXPECT_EQ(trimBlanks("    "), "");
     EXPECT_EQ(trimBlanks("\tx\t"), "\tx\t");
     EXPECT_EQ(trimRightBlanks("  a  "), "  a");
+    // Runs of blanks around the eight-at-a-time steps.
+    for (std::size_t left = 0; left <= 17; ++left) {
+        for (std::size_t right = 0; right <= 17; ++right) {
+            const std::string text = std::string(left, ' ') + "a b" + std::string(right, ' ');
+            EXPECT_EQ(trimBlanks(text), "a b") << left << " " << right;
+            EXPECT_EQ(trimRightBlanks(text), std::string(left, ' ') + "a b") << left << " " << right;
+        }
+        EXPECT_EQ(trimBlanks(std::string(left, ' ')), "");
+        EXPECT_EQ(trimRightBlanks(std::string(left, ' ')), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PointAndComma, SeparatorTest, ::testing::Values('.', ','),
