@@ -232,10 +232,14 @@ std::string CodePage::toUtf8(std::string_view bytes) const {
 }
 
 void CodePage::toUtf8(std::string_view bytes, std::string& out) const {
+    out.resize(utf8Room(bytes.size()));
+    out.resize(toUtf8(bytes, out.data()));
+}
+
+std::size_t CodePage::toUtf8(std::string_view bytes, char* out) const {
     // Every character of both code pages takes at most three bytes; each step stores a whole
     // word of the table and moves on by the character's length, so one byte of room is spare.
-    out.resize(bytes.size() * 3 + 1);
-    char* to = out.data();
+    char* to = out;
     const char* from = bytes.data();
     const char* const end = from + bytes.size();
     while (from != end) {
@@ -254,7 +258,7 @@ void CodePage::toUtf8(std::string_view bytes, std::string& out) const {
         std::memcpy(to, &packed, 4);
         to += packed >> 24;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return static_cast<std::size_t>(to - out);
 }
 
 std::string CodePage::fromUtf8(std::string_view utf8) const {

@@ -29,6 +29,9 @@ public:
     // The same into `out`, which it replaces; a buffer kept by the caller is reused without
     // allocating again (reading every field of a million records).
     void toUtf8(std::string_view bytes, std::string& out) const;
+    // The same into memory with room for utf8Room(bytes.size()) bytes; returns the length.
+    static constexpr std::size_t utf8Room(std::size_t bytes) { return 3 * bytes + 1; }
+    std::size_t toUtf8(std::string_view bytes, char* out) const;
     // True when every character of the UTF-8 text has a byte in this code page.
     bool canEncode(std::string_view utf8) const;
 

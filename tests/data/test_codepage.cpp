@@ -229,6 +229,8 @@ TEST(CodePage, DecodingAnyTextEqualsDecodingItByteByByte) {
             cp->toUtf8(t, buffer);
             ASSERT_EQ(buffer, expected) << cp->name();
             ASSERT_EQ(cp->toUtf8(t), expected) << cp->name();
+            std::vector<char> room(CodePage::utf8Room(t.size()));
+            ASSERT_EQ(std::string(room.data(), cp->toUtf8(t, room.data())), expected) << cp->name();
         }
     }
 }
