@@ -17,7 +17,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -31,11 +30,24 @@ namespace {
 constexpr const char* kLines = "zakaz.DBF";
 constexpr const char* kGoods = "TOVAR.DBF";
 
-// Order-sensitive checksum of a sequence of texts.
+// Order-sensitive checksum of a sequence of texts, eight bytes a step so that it costs little
+// beside what it checks.
 struct Checksum {
+    static constexpr std::uint64_t kPrime = 1099511628211ULL;
     std::uint64_t value = 1469598103934665603ULL;
-    void add(std::string_view s) { value = (value ^ std::hash<std::string_view>{}(s)) * 1099511628211ULL; }
-    void add(std::int64_t n) { value = (value ^ static_cast<std::uint64_t>(n)) * 1099511628211ULL; }
+    void add(std::string_view s) {
+        std::uint64_t h = (value ^ s.size()) * kPrime;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * kPrime;
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        value = (h ^ w) * kPrime;
+    }
+    void add(std::int64_t n) { value = (value ^ static_cast<std::uint64_t>(n)) * kPrime; }
 };
 
 void openTable(TTable& t, const std::string& dir, const char* file, const char* tag, bool exclusive = false) {

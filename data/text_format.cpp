@@ -1,6 +1,7 @@
 // The regional text forms of numbers and dates: decimal separator, the dd.mm.yyyy date format, conversions.
 #include "data/text_format.h"
 
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -172,13 +173,16 @@ std::string formatFloat(double value) {
     return text;
 }
 
-// Fields are padded with runs of blanks: they are skipped eight at a time.
+// Fields are padded with runs of blanks: they are looked at eight bytes at a time, and the
+// first byte that is no blank is found from the bits of the word it is in.
 namespace {
+static_assert(std::endian::native == std::endian::little, "blanks are found in little-endian words");
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-bool eightBlanks(const char* p) {
+// The eight bytes at `p` with every blank made 0 (a little-endian word: first byte lowest).
+std::uint64_t notBlank(const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
-    return w == kEightBlanks;
+    return w ^ kEightBlanks;
 }
 }  // namespace
 
@@ -186,14 +190,16 @@ std::string_view trimBlanks(std::string_view text) {
     const std::string_view right = trimRightBlanks(text);
     std::size_t b = 0;
     const std::size_t e = right.size();
-    while (b + 8 <= e && eightBlanks(right.data() + b)) b += 8;
+    for (; b + 8 <= e; b += 8)
+        if (const std::uint64_t x = notBlank(right.data() + b)) return right.substr(b + std::countr_zero(x) / 8);
     while (b < e && right[b] == ' ') ++b;
     return right.substr(b);
 }
 
 std::string_view trimRightBlanks(std::string_view text) {
     std::size_t e = text.size();
-    while (e >= 8 && eightBlanks(text.data() + e - 8)) e -= 8;
+    for (; e >= 8; e -= 8)
+        if (const std::uint64_t x = notBlank(text.data() + e - 8)) return text.substr(0, e - std::countl_zero(x) / 8);
     while (e > 0 && text[e - 1] == ' ') --e;
     return text.substr(0, e);
 }
