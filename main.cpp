@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("invoices"));
     setAppMessages(nullptr);
 
-    // The tables lie beside the program file.
-    Program program(QCoreApplication::applicationDirPath().toStdString() + "/", &appMessages());
+    // The tables lie beside the program file. Another copy working on them: say so and end
+    // before any table is opened.
+    const auto program = Program::start(QCoreApplication::applicationDirPath().toStdString() + "/", appMessages());
+    if (!program) return 1;
     QObject::connect(Form1, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     Form1->show();
     return app.exec();

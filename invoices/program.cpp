@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "data/data_module.h"
+#include "data/messages.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
@@ -14,6 +15,8 @@
 
 Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    // One copy per database: another copy on these tables ends this start before anything opens.
+    lock_.emplace(databaseDirectory);
 
     dm_ = std::make_unique<TDM>(tableMessages);
     DM = dm_.get();
@@ -34,6 +37,15 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     // Still to come here: the report font settings window Form3.
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
     Form4 = form4_.get();
+}
+
+std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Messages& messages) {
+    try {
+        return std::make_unique<Program>(databaseDirectory, &messages);
+    } catch (const DatabaseInUse& e) {
+        messages.showMessage(e.what());
+        return nullptr;
+    }
 }
 
 Program::~Program() {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "invoices/database_lock.h"
 
 class Messages;
 class TDM;
@@ -12,7 +15,9 @@ class TForm11;
 class TForm4;
 
 // Starts the whole program over the tables in `databaseDirectory` (with its trailing
-// separator): sets the application title, creates the data module DM, the main window Form1
+// separator): sets the application title, takes the lock of one copy per database (another
+// copy holds it: DatabaseInUse, before any table is opened), creates the data module DM, the
+// main window Form1
 // (whose creation handler opens the tables) and then, hidden, the secondary windows. The
 // globals DM, Form1, Form11, Form10 and Form4 point at them while the Program lives.
 // The caller shows Form1 and runs the event loop.
@@ -23,6 +28,9 @@ public:
 
     // `tableMessages` receives what the tables report when they open a damaged file.
     explicit Program(const std::string& databaseDirectory, Messages* tableMessages = nullptr);
+    // The start as the program's main runs it: the program over `databaseDirectory`, or, when
+    // another copy works on that database, null once `messages` has said so.
+    static std::unique_ptr<Program> start(const std::string& databaseDirectory, Messages& messages);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -34,6 +42,7 @@ public:
     TForm4& paymentWindow() const { return *form4_; }
 
 private:
+    std::optional<DatabaseLock> lock_;   // let go last: held while any table may be open
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm11> form11_;

@@ -205,6 +205,30 @@ TEST_F(ProgramTest, AMissingTableIsReportedAndTheRestOfTheStartIsSkipped) {
     EXPECT_EQ(form().goodsTab()->DBGrid1->model()->rowCount(), 1);
 }
 
+TEST_F(ProgramTest, ASecondCopyOnTheSameDatabaseSaysSoAndEndsBeforeItOpensATable) {
+    fillSmallDatabase();
+    start();
+    TDM* firstModule = DM;
+    TForm1* firstWindow = Form1;
+
+    EXPECT_EQ(Program::start(dir.dir(), messages), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Программа уже работает с базой данных в каталоге " +
+                                                            dir.path().string() + ". Вторая копия не запускается."});
+    EXPECT_TRUE(messages.errors().empty());
+    // The second copy made nothing: the first one's module and window are the program's.
+    EXPECT_EQ(DM, firstModule);
+    EXPECT_EQ(Form1, firstWindow);
+    EXPECT_TRUE(dm().Table6.active());
+
+    // Once the first copy has ended, the next one starts.
+    program.reset();
+    messages.clear();
+    program = Program::start(dir.dir(), messages);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(dm().Table6.active());
+}
+
 TEST_F(ProgramTest, TheTablesAreFoundInTheDatabaseDirectoryWhateverTheWorkingDirectory) {
     fillSmallDatabase();
     TempDir elsewhere;
