@@ -1,0 +1,218 @@
+// Painting laid-out pages: one painting step for the screen, a printer, a PDF file and an image.
+#include "report/report_painter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+#include <vector>
+
+#include "report/report_fonts.h"
+
+namespace {
+
+QColor colourOf(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+QRectF rectOf(const PageRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
+
+// Texts in their fonts, setting the painter's font and pen only when they change.
+class TextPainter {
+public:
+    explicit TextPainter(QPainter& painter) : painter_(painter) {}
+    void paint(const PagePrimitive& p);
+
+private:
+    QPainter& painter_;
+    FontCache fonts_;
+    const FontCache::Entry* font_ = nullptr;
+    std::uint32_t colour_ = 0xffffffff;
+};
+
+void TextPainter::paint(const PagePrimitive& p) {
+    QPainter& painter = painter_;
+    const FontCache::Entry& f = fonts_.get(p.font);
+    const QRectF rect = rectOf(p.rect);
+    if (p.opaque) painter.fillRect(rect, Qt::white);
+    if (p.text.empty()) return;
+    const QString text = QString::fromStdString(p.text);
+    if (font_ != &f) {
+        painter.setFont(f.font);
+        font_ = &f;
+    }
+    if (colour_ != p.font.colour) {
+        painter.setPen(colourOf(p.font.colour));
+        colour_ = p.font.colour;
+    }
+    if (p.wordWrap) {
+        int flags = Qt::AlignTop | Qt::TextWordWrap;
+        flags |= p.alignment == Alignment::Right ? Qt::AlignRight : p.alignment == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawText(rect, flags, text);
+        painter.restore();
+        return;
+    }
+    const double width = fonts_.textWidth(p.font, text);
+    double x = rect.x();
+    if (p.alignment == Alignment::Right) x = rect.right() - width;
+    else if (p.alignment == Alignment::Center) x = rect.x() + (rect.width() - width) / 2;
+    const QPointF baseline(x, rect.y() + f.metrics.ascent());
+    // A text that grows fits its width by construction; a fixed one wider than its rectangle
+    // is cut at the left and right edges (never at the top or bottom: a rectangle a little
+    // lower than the font keeps its descenders).
+    if (width > rect.width() + 0.01) {
+        painter.save();
+        painter.setClipRect(QRectF(rect.x(), rect.y() - rect.height(), rect.width(), 3 * rect.height()), Qt::IntersectClip);
+        painter.drawText(baseline, text);
+        painter.restore();
+    } else {
+        painter.drawText(baseline, text);
+    }
+}
+
+// Boxes and lines are filled rectangles one pen width across, on the pixel grid of the units:
+// all of a page's go to the painter in one call, which is fast on a screen and one path in
+// a PDF. Only a slanted line is stroked.
+void addShape(std::vector<QRectF>& edges, QPainter& painter, const PagePrimitive& p) {
+    const double w = p.penWidth;
+    const PageRect& r = p.rect;
+    if (p.kind == PagePrimitive::Kind::Box) {
+        const double inner = std::max(0.0, r.height - 2 * w);
+        edges.emplace_back(r.x, r.y, r.width, w);
+        edges.emplace_back(r.x, r.bottom() - w, r.width, w);
+        edges.emplace_back(r.x, r.y + w, w, inner);
+        edges.emplace_back(r.right() - w, r.y + w, w, inner);
+    } else if (r.height == 0) {
+        edges.emplace_back(r.x, r.y, r.width, w);
+    } else if (r.width == 0) {
+        edges.emplace_back(r.x, r.y, w, r.height);
+    } else {
+        painter.setPen(QPen(Qt::black, w));
+        painter.drawLine(QPointF(r.x, r.y), QPointF(r.right(), r.bottom()));
+    }
+}
+
+QString pdfFailure(const QString& path, const QSaveFile& file) {
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    QString why;
+    if (info.fileName().isEmpty()) why = QStringLiteral("не указано имя файла");
+    else if (!dir.exists()) why = QStringLiteral("папки «%1» нет").arg(QDir::toNativeSeparators(dir.path()));
+    else if (info.exists() && info.isDir()) why = QStringLiteral("это папка, а не файл");
+    else if (info.exists() && !info.isWritable()) why = QStringLiteral("файл защищен от записи");
+    else if (!QFileInfo(dir.path()).isWritable()) why = QStringLiteral("нет права записи в папку «%1»").arg(QDir::toNativeSeparators(dir.path()));
+    else if (file.error() == QFileDevice::WriteError) why = QStringLiteral("ошибка записи (возможно, нет места на диске)");
+    else why = file.errorString();
+    return QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(QDir::toNativeSeparators(path), why);
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const ReportPage& page) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    {
+        TextPainter texts(painter);
+        for (const PagePrimitive& p : page.primitives)
+            if (p.kind == PagePrimitive::Kind::Text) texts.paint(p);
+    }
+    std::vector<QRectF> edges;
+    for (const PagePrimitive& p : page.primitives)
+        if (p.kind != PagePrimitive::Kind::Text) addShape(edges, painter, p);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(edges.data(), static_cast<int>(edges.size()));
+    painter.restore();
+}
+
+void paintScaled(QPainter& painter, const ReportPage& page, double dpi) {
+    painter.save();
+    painter.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
+    paintPage(painter, page);
+    painter.restore();
+}
+
+QPageLayout pageLayout(const LaidOutReport& report) {
+    QPageSize::PageSizeId id = QPageSize::A4;
+    switch (report.paper) {
+    case PaperSize::A4: id = QPageSize::A4; break;
+    case PaperSize::A5: id = QPageSize::A5; break;
+    case PaperSize::Letter: id = QPageSize::Letter; break;
+    case PaperSize::Legal: id = QPageSize::Legal; break;
+    }
+    return QPageLayout(QPageSize(id),
+                       report.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi) {
+    const QSize size(static_cast<int>(std::ceil(report.width * dpi / kUnitsPerInch)),
+                     static_cast<int>(std::ceil(report.height * dpi / kUnitsPerInch)));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(report.pages.size())) return image;
+    QPainter painter(&image);
+    paintScaled(painter, report.pages[static_cast<std::size_t>(pageIndex)], dpi);
+    return image;
+}
+
+void writePdf(const LaidOutReport& report, const QString& path) {
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) throw ReportError(pdfFailure(path, file).toStdString());
+    {
+        constexpr int kResolution = 1200;
+        QPdfWriter writer(&file);
+        writer.setResolution(kResolution);
+        writer.setPageLayout(pageLayout(report));
+        writer.setTitle(QString::fromStdString(report.title));
+        writer.setCreator(QStringLiteral("Счета-фактуры"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw ReportError(pdfFailure(path, file).toStdString());
+        }
+        for (std::size_t i = 0; i < report.pages.size(); ++i) {
+            if (i > 0) writer.newPage();
+            paintScaled(painter, report.pages[i], kResolution);
+        }
+        painter.end();
+    }
+    if (!file.commit()) throw ReportError(pdfFailure(path, file).toStdString());
+}
+
+void printReport(const LaidOutReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(report));
+    printer.setDocName(QString::fromStdString(report.title));
+    const int pages = static_cast<int>(report.pages.size());
+    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    int to = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    // Copies the print system does not make itself are printed here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Не удалось начать печать на принтере «%1».").arg(printer.printerName()).toStdString());
+    const double dpi = printer.resolution();
+    bool firstSheet = true;
+    auto sheet = [&](int page) {
+        if (!firstSheet) printer.newPage();
+        firstSheet = false;
+        paintScaled(painter, report.pages[static_cast<std::size_t>(page - 1)], dpi);
+    };
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = from; p <= to; ++p) sheet(p);
+    } else {
+        for (int p = from; p <= to; ++p)
+            for (int c = 0; c < copies; ++c) sheet(p);
+    }
+    painter.end();
+}

@@ -1,0 +1,19 @@
+// The main of the report tests: an offscreen QApplication (texts are measured, the preview is a window), test settings, a pinned decimal separator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdlib>
+
+#include "data/text_format.h"
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("invoices-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("report_tests"));
+    setDecimalSeparator('.');
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
