@@ -2,9 +2,6 @@
 #include "data/table.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -14,59 +11,9 @@
 #include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/messages.h"
-#include "data/parallel.h"
+#include "data/value_codec.h"
 
 namespace {
-
-bool isNumericType(char t) { return t == 'N' || t == 'F'; }
-
-// Reads the stored text of a numeric field. Blank gives 0; `ok` is false for text that is
-// no number (a damaged field), which also reads as 0.
-double parseStoredNumber(std::string_view s, bool* ok = nullptr) {
-    std::size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    if (ok) *ok = true;
-    if (i == n) return 0.0;
-    // The common case, digits with an optional sign and point, is parsed by hand: orders of a
-    // million records parse every key at open.
-    bool neg = false;
-    std::size_t j = i;
-    if (s[j] == '-' || s[j] == '+') neg = s[j++] == '-';
-    std::int64_t mant = 0;
-    int digits = 0, fracDigits = 0;
-    bool point = false, simple = j < n;
-    for (; j < n; ++j) {
-        const char c = s[j];
-        if (c >= '0' && c <= '9') {
-            if (digits >= 18) { simple = false; break; }
-            mant = mant * 10 + (c - '0');
-            ++digits;
-            if (point) ++fracDigits;
-        } else if ((c == '.' || c == ',') && !point) {
-            point = true;
-        } else {
-            simple = false;
-            break;
-        }
-    }
-    if (simple && digits > 0) {
-        static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-        const double v = static_cast<double>(mant) / pow10[fracDigits];
-        return neg ? -v : v;
-    }
-    std::string text(s.substr(i, n - i));
-    for (char& c : text)
-        if (c == ',') c = '.';
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') {
-        if (ok) *ok = false;
-        return 0.0;
-    }
-    return v;
-}
 
 std::string lowerAscii(std::string s) {
     for (char& c : s)
@@ -74,178 +21,7 @@ std::string lowerAscii(std::string s) {
     return s;
 }
 
-std::string trimmedCopy(std::string_view s) { return std::string(trimBlanks(s)); }
-
 }  // namespace
-
-// ---------------------------------------------------------------- orders and the filter
-
-// An order on one field: the live records sorted by the field's key, ties in file order.
-struct TTable::Order {
-    int field = -1;
-    char type = 'C';
-    LargeVector<std::uint32_t> recs;
-    LargeVector<double> numKeys;   // numeric orders: the key of every physical record
-};
-
-// "[FIELD]=number" or "[FIELD]='text'".
-struct TTable::Filter {
-    int field = -1;
-    bool numeric = false;
-    double number = 0;
-    std::string bytes;   // the text literal in the file's code page
-    bool matchesNothing = false;   // the literal holds a character the code page lacks
-};
-
-// ---------------------------------------------------------------- fields
-
-TField::TField(TTable* table, const FieldDef* def, int index)
-    : table_(table), def_(def), index_(index), upperName_(upperUtf8(def->name)) {}
-
-std::int64_t TField::asInteger() const {
-    if (isNumericType(dataType()) && table_->state_ != TableState::SetKey) {
-        const double v = parseStoredNumber(std::string_view(table_->currentBytes() + def_->offset, def_->width));
-        return static_cast<std::int64_t>(std::nearbyint(v));
-    }
-    const std::string text = asString();
-    if (text.empty()) return 0;
-    return parseInteger(text);
-}
-
-double TField::asFloat() const {
-    if (isNumericType(dataType()) && table_->state_ != TableState::SetKey)
-        return parseStoredNumber(std::string_view(table_->currentBytes() + def_->offset, def_->width));
-    const std::string text = asString();
-    if (text.empty()) return 0;
-    return static_cast<double>(parseFloat(text));
-}
-
-std::string TField::asString() const {
-    if (table_->state_ == TableState::SetKey) return table_->keyText(index_);
-    return table_->fieldText(table_->currentBytes(), index_);
-}
-
-std::optional<Date> TField::asDate() const {
-    const std::string text = asString();
-    if (text.empty()) return std::nullopt;
-    return parseDate(text);
-}
-
-bool TField::asBoolean() const {
-    const std::string text = asString();
-    return text == "True";
-}
-
-bool TField::isNull() const {
-    if (table_->state_ == TableState::SetKey) return table_->keyText(index_).empty();
-    const std::string_view raw(table_->currentBytes() + def_->offset, def_->width);
-    return trimBlanks(raw).empty();
-}
-
-void TField::setAsInteger(std::int64_t value) {
-    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::to_string(value));
-    if (isNumericType(dataType())) return setAsFloat(static_cast<double>(value));
-    setAsString(std::to_string(value));
-}
-
-void TField::setAsFloat(double value) {
-    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, formatFloat(value));
-    if (!isNumericType(dataType())) return setAsString(formatFloat(value));
-    if (!std::isfinite(value))
-        throw DatabaseError("Поле " + fieldName() + ": недопустимое значение");
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals());
-    std::string text(buf, res.ptr);
-    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);   // no -0
-    if (static_cast<int>(text.size()) > size())
-        throw DatabaseError("Значение " + formatFloat(value) + " не помещается в поле " + fieldName() +
-                            " (ширина " + std::to_string(size()) + ")");
-    table_->writeField(index_, std::string(static_cast<std::size_t>(size()) - text.size(), ' ') + text);
-}
-
-void TField::setAsString(std::string_view text) {
-    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::string(text));
-    // A text that is no value of the field's kind: the conversion's message, naming the field.
-    try {
-        storeText(text);
-    } catch (const ConvertError& e) {
-        throw ConvertError(std::string(e.what()) + " for field '" + fieldName() + "'");
-    }
-}
-
-void TField::storeText(std::string_view text) {
-    switch (dataType()) {
-    case 'N':
-    case 'F': {
-        const std::string_view t = trimBlanks(text);
-        if (t.empty()) return clear();
-        if (decimals() == 0) {
-            std::int64_t v = 0;
-            if (!tryParseInteger(t, v)) {
-                // A whole-number field still takes a number written with a zero fraction.
-                long double f = 0;
-                if (!tryParseFloat(t, f) || f != std::floor(f))
-                    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
-                v = static_cast<std::int64_t>(f);
-            }
-            const std::string digits = std::to_string(v);
-            if (static_cast<int>(digits.size()) > size())
-                throw DatabaseError("Значение " + digits + " не помещается в поле " + fieldName() +
-                                    " (ширина " + std::to_string(size()) + ")");
-            table_->writeField(index_, std::string(static_cast<std::size_t>(size()) - digits.size(), ' ') + digits);
-            return;
-        }
-        return setAsFloat(static_cast<double>(parseFloat(t)));
-    }
-    case 'D': {
-        const auto d = parseDate(text);
-        return setAsDate(d);
-    }
-    case 'L': {
-        const std::string t = lowerAscii(trimmedCopy(text));
-        if (t.empty()) return clear();
-        const bool v = t == "true" || t == "t" || t == "y" || t == "1";
-        if (!v && !(t == "false" || t == "f" || t == "n" || t == "0"))
-            throw ConvertError("'" + std::string(text) + "' is not a valid boolean value");
-        return setAsBoolean(v);
-    }
-    default: {
-        const std::string_view t = trimRightBlanks(text);
-        const CodePage& cp = table_->store_->codePage();
-        if (!cp.canEncode(t))
-            throw DatabaseError("Поле " + fieldName() + ": текст содержит знаки, которых нет в кодировке таблицы (" +
-                                cp.name() + ")");
-        std::string bytes = cp.fromUtf8(t);
-        if (static_cast<int>(bytes.size()) > size())
-            throw DatabaseError("Текст не помещается в поле " + fieldName() + ": " +
-                                std::to_string(bytes.size()) + " знаков при ширине " + std::to_string(size()));
-        bytes.resize(static_cast<std::size_t>(size()), ' ');
-        table_->writeField(index_, bytes);
-    }
-    }
-}
-
-void TField::setAsDate(std::optional<Date> value) {
-    if (table_->state_ == TableState::SetKey)
-        return table_->setKeyText(index_, value ? formatDate(*value) : std::string());
-    if (dataType() != 'D') return setAsString(value ? formatDate(*value) : std::string());
-    if (!value) return clear();
-    if (!value->valid()) throw ConvertError("'" + formatDate(*value) + "' is not a valid date");
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", value->year, value->month, value->day);
-    table_->writeField(index_, std::string(buf, 8));
-}
-
-void TField::setAsBoolean(bool value) {
-    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, value ? "True" : "False");
-    if (dataType() != 'L') return setAsString(value ? "True" : "False");
-    table_->writeField(index_, value ? "T" : "F");
-}
-
-void TField::clear() {
-    if (table_->state_ == TableState::SetKey) return table_->setKeyText(index_, std::string());
-    table_->writeField(index_, std::string(static_cast<std::size_t>(size()), ' '));
-}
 
 // ---------------------------------------------------------------- the component
 
@@ -253,7 +29,7 @@ struct TTable::Parked {
     std::unique_ptr<RecordStore> store;
     std::vector<std::unique_ptr<TField>> fields;
     LargeVector<std::uint32_t> live;
-    std::vector<std::unique_ptr<Order>> orders;
+    std::vector<std::unique_ptr<RecordOrder>> orders;
     std::int64_t size = -1, time = 0;
     std::uint64_t inode = 0;
 };
@@ -330,58 +106,6 @@ bool TTable::fileChangedOnDisk() {
     return t != stampTime_;
 }
 
-// One pass over the records: the live list and, for a numeric field, every record's key, noting
-// on the way whether the live records already stand in key order (tables are mostly appended
-// in key order, so the sort can usually be skipped). Runs in a few pieces at once: on a table
-// of a million records this pass is most of the open.
-bool TTable::scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const {
-    struct Piece {
-        LargeVector<std::uint32_t> live;
-        bool sorted = true;
-        bool any = false;
-        double first = 0, last = 0;
-    };
-    const std::uint32_t n = store_->recordCount();
-    std::vector<Piece> pieces(kMaxPieces);
-    const RecordStore& store = *store_;
-    const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
-        Piece& p = pieces[index];
-        if (live) p.live.reserve(to - from);
-        for (std::size_t r = from; r < to; ++r) {
-            const auto rec = static_cast<std::uint32_t>(r);
-            double key = 0;
-            if (keys) key = keys[r] = parseStoredNumber(store.field(rec, *keyDef));
-            if (store.isDeleted(rec)) continue;
-            if (live) p.live.push_back(rec);
-            if (keys) {
-                if (!p.any) p.first = key;
-                else if (key < p.last) p.sorted = false;
-                p.last = key;
-                p.any = true;
-            }
-        }
-    });
-    if (live) {
-        live->clear();
-        if (used == 1) {
-            live->swap(pieces[0].live);
-        } else {
-            live->reserve(n);
-            for (std::size_t i = 0; i < used; ++i) live->insert(live->end(), pieces[i].live.begin(), pieces[i].live.end());
-        }
-    }
-    bool sorted = true;
-    const Piece* previous = nullptr;
-    for (std::size_t i = 0; i < used; ++i) {
-        const Piece& p = pieces[i];
-        sorted = sorted && p.sorted;
-        if (!p.any) continue;
-        if (previous && p.first < previous->last) sorted = false;
-        previous = &p;
-    }
-    return sorted;
-}
-
 // The numeric field of the order the settings ask for, or -1 (none, or not numeric).
 int TTable::numericOrderField() {
     const std::string& fieldName = !indexFieldNames_.empty() ? indexFieldNames_ : indexName_;
@@ -397,27 +121,15 @@ void TTable::openStore() {
     activeOrder_ = nullptr;
     const int keyField = numericOrderField();
     if (keyField < 0) {
-        scanRecords(nullptr, nullptr, &live_);
+        scanRecords(*store_, nullptr, nullptr, &live_);
     } else {
-        auto order = std::make_unique<Order>();
-        order->field = keyField;
         const FieldDef& def = store_->fields()[static_cast<std::size_t>(keyField)];
-        order->type = def.type;
-        order->numKeys.resize(store_->recordCount());
-        const bool sorted = scanRecords(&def, order->numKeys.data(), &live_);
-        order->recs = live_;
-        if (!sorted) sortNumeric(*order);
-        orders_.push_back(std::move(order));
+        LargeVector<double> keys(store_->recordCount());
+        const bool sorted = scanRecords(*store_, &def, keys.data(), &live_);
+        orders_.push_back(std::make_unique<RecordOrder>(*store_, keyField, live_, std::move(keys), sorted));
     }
     keyTexts_.assign(store_->fields().size(), std::string());
     rememberFileStamp();
-}
-
-void TTable::sortNumeric(Order& order) {
-    const auto& keys = order.numKeys;
-    std::sort(order.recs.begin(), order.recs.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-        return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
-    });
 }
 
 void TTable::makeFields(const std::vector<FieldDef>* previousLayout) {
@@ -525,44 +237,15 @@ void TTable::close() {
 
 // ---------------------------------------------------------------- orders
 
-TTable::Order& TTable::orderFor(int fieldIndex) {
+RecordOrder& TTable::orderFor(int fieldIndex) {
     for (auto& o : orders_)
-        if (o->field == fieldIndex) return *o;
-    auto order = std::make_unique<Order>();
-    order->field = fieldIndex;
-    const FieldDef& def = store_->fields()[static_cast<std::size_t>(fieldIndex)];
-    order->type = def.type;
-    order->recs = live_;
-    if (isNumericType(def.type)) {
-        order->numKeys.resize(store_->recordCount());
-        if (!scanRecords(&def, order->numKeys.data(), nullptr)) sortNumeric(*order);
-    } else {
-        const Order& o = *order;
-        std::sort(order->recs.begin(), order->recs.end(),
-                  [this, &o](std::uint32_t x, std::uint32_t y) { return orderLess(o, x, y); });
-    }
-    orders_.push_back(std::move(order));
+        if (o->field() == fieldIndex) return *o;
+    orders_.push_back(std::make_unique<RecordOrder>(*store_, fieldIndex, live_));
     return *orders_.back();
 }
 
-int TTable::compareKeys(const Order& o, std::uint32_t a, std::uint32_t b) const {
-    if (isNumericType(o.type)) {
-        const double ka = o.numKeys[a], kb = o.numKeys[b];
-        return ka < kb ? -1 : (ka > kb ? 1 : 0);
-    }
-    const FieldDef& def = store_->fields()[static_cast<std::size_t>(o.field)];
-    const std::string_view fa = store_->field(a, def), fb = store_->field(b, def);
-    if (o.type == 'D') return fa.compare(fb);
-    return store_->codePage().compare(fa, fb);
-}
-
-bool TTable::orderLess(const Order& o, std::uint32_t a, std::uint32_t b) const {
-    const int c = compareKeys(o, a, b);
-    return c < 0 || (c == 0 && a < b);
-}
-
 bool TTable::lessInOrder(std::uint32_t a, std::uint32_t b) const {
-    return activeOrder_ ? orderLess(*activeOrder_, a, b) : a < b;
+    return activeOrder_ ? activeOrder_->less(a, b) : a < b;
 }
 
 void TTable::applyOrder() {
@@ -608,23 +291,6 @@ void TTable::changeOrder(const std::string& fieldNames, const std::string& tagNa
     notifyDataSetChanged();
 }
 
-void TTable::orderErase(Order& order, std::uint32_t rec) {
-    auto it = std::lower_bound(order.recs.begin(), order.recs.end(), rec,
-                               [this, &order](std::uint32_t x, std::uint32_t r) { return orderLess(order, x, r); });
-    if (it != order.recs.end() && *it == rec) order.recs.erase(it);
-}
-
-void TTable::orderInsert(Order& order, std::uint32_t rec) {
-    if (isNumericType(order.type)) {
-        const FieldDef& def = store_->fields()[static_cast<std::size_t>(order.field)];
-        if (order.numKeys.size() <= rec) order.numKeys.resize(rec + 1);
-        order.numKeys[rec] = parseStoredNumber(store_->field(rec, def));
-    }
-    auto it = std::lower_bound(order.recs.begin(), order.recs.end(), rec,
-                               [this, &order](std::uint32_t x, std::uint32_t r) { return orderLess(order, x, r); });
-    order.recs.insert(it, rec);
-}
-
 // ---------------------------------------------------------------- the filter
 
 void TTable::setFilter(const std::string& text) {
@@ -654,45 +320,15 @@ void TTable::setFiltered(bool on) {
         return;
     }
     checkBrowseMode();
-    std::unique_ptr<Filter> parsed;
+    std::unique_ptr<RecordFilter> parsed;
     if (on && !trimBlanks(filter_).empty()) {
-        // "[FIELD]=value": the value is a number, or a text between the first quote after '='
-        // and the last quote of the filter; quotes inside it belong to the text.
-        const std::string_view f = trimBlanks(filter_);
-        const auto close = f.find(']');
-        const auto eq = close == std::string_view::npos ? close : f.find('=', close);
-        if (f.empty() || f[0] != '[' || close == std::string_view::npos || eq == std::string_view::npos ||
-            !trimBlanks(f.substr(close + 1, eq - close - 1)).empty())
-            throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
-        const std::string fieldName(trimBlanks(f.substr(1, close - 1)));
-        TField* field = findField(fieldName);
-        if (!field) throw DatabaseError("Фильтр таблицы " + tableName_ + ": нет поля " + fieldName);
-        parsed = std::make_unique<Filter>();
-        parsed->field = field->index();
-        const std::string_view value = trimBlanks(f.substr(eq + 1));
-        if (!value.empty() && value.front() == '\'') {
-            if (value.size() < 2 || value.back() != '\'')
-                throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
-            const std::string_view literal = value.substr(1, value.size() - 2);
-            // No record can hold a character its code page lacks: such a literal selects
-            // nothing (written in the code page, it would turn into '?' and match that).
-            parsed->bytes = store_->codePage().fromUtf8(trimRightBlanks(literal));
-            parsed->matchesNothing = !store_->codePage().canEncode(literal);
-            if (isNumericType(field->dataType())) {
-                parsed->numeric = true;
-                long double v = 0;
-                if (!tryParseFloat(literal, v))
-                    throw DatabaseError("Фильтр таблицы " + tableName_ + ": '" + std::string(literal) +
-                                        "' не число для поля " + fieldName);
-                parsed->number = static_cast<double>(v);
-            }
-        } else {
-            long double v = 0;
-            if (!isNumericType(field->dataType()) || !tryParseFloat(value, v))
-                throw DatabaseError("Неверный фильтр таблицы " + tableName_ + ": " + filter_);
-            parsed->numeric = true;
-            parsed->number = static_cast<double>(v);
-        }
+        parsed = std::make_unique<RecordFilter>(RecordFilter::parse(
+            filter_, store_->fields(), store_->codePage(),
+            [this](std::string_view name) {
+                const TField* f = findField(name);
+                return f ? f->index() : -1;
+            },
+            tableName_));
     }
     filtered_ = on;
     activeFilter_ = std::move(parsed);
@@ -704,11 +340,7 @@ void TTable::setFiltered(bool on) {
 }
 
 bool TTable::passesFilter(std::uint32_t rec) const {
-    if (!activeFilter_) return true;
-    const FieldDef& def = store_->fields()[static_cast<std::size_t>(activeFilter_->field)];
-    const std::string_view raw = store_->field(rec, def);
-    if (activeFilter_->numeric) return parseStoredNumber(raw) == activeFilter_->number;
-    return !activeFilter_->matchesNothing && trimRightBlanks(raw) == activeFilter_->bytes;
+    return !activeFilter_ || activeFilter_->passes(*store_, rec);
 }
 
 // ---------------------------------------------------------------- the view
@@ -739,37 +371,24 @@ int TTable::indexInView(std::uint32_t rec) const {
     return i < viewSize() && viewAt(i) == rec ? i : -1;
 }
 
-int TTable::compareKeyWith(const Order& o, std::uint32_t rec, const std::string& keyBytes, double keyNumber) const {
-    if (isNumericType(o.type)) {
-        const double k = o.numKeys[rec];
-        return k < keyNumber ? -1 : (k > keyNumber ? 1 : 0);
-    }
-    const FieldDef& def = store_->fields()[static_cast<std::size_t>(o.field)];
-    const std::string_view raw = store_->field(rec, def);
-    if (o.type == 'D') return std::string_view(trimRightBlanks(raw)).compare(keyBytes);
-    return store_->codePage().compare(raw, keyBytes);
-}
-
 void TTable::rebuildView(std::int64_t keepRecord, int fallbackIndex) {
-    viewBase_ = activeOrder_ ? &activeOrder_->recs : &live_;
+    viewBase_ = activeOrder_ ? &activeOrder_->records() : &live_;
     viewOwn_ = false;
     own_.clear();
     viewLo_ = 0;
     viewHi_ = viewBase_->size();
     if (activeFilter_) {
-        const Filter& f = *activeFilter_;
+        const RecordFilter& f = *activeFilter_;
         if (f.matchesNothing && !f.numeric) {
             viewOwn_ = true;
-        } else if (activeOrder_ && activeOrder_->field == f.field) {
+        } else if (activeOrder_ && activeOrder_->field() == f.field) {
             // The filter selects a run of the active order: two binary searches.
             const auto& recs = *viewBase_;
-            const Order& o = *activeOrder_;
-            auto lo = std::partition_point(recs.begin(), recs.end(), [&](std::uint32_t r) {
-                return compareKeyWith(o, r, f.bytes, f.number) < 0;
-            });
-            auto hi = std::partition_point(lo, recs.end(), [&](std::uint32_t r) {
-                return compareKeyWith(o, r, f.bytes, f.number) <= 0;
-            });
+            const RecordOrder& o = *activeOrder_;
+            auto lo = std::partition_point(recs.begin(), recs.end(),
+                                           [&](std::uint32_t r) { return o.compareWithKey(r, f.bytes, f.number) < 0; });
+            auto hi = std::partition_point(lo, recs.end(),
+                                           [&](std::uint32_t r) { return o.compareWithKey(r, f.bytes, f.number) <= 0; });
             viewLo_ = static_cast<std::size_t>(lo - recs.begin());
             viewHi_ = static_cast<std::size_t>(hi - recs.begin());
             // Text keys of an order compare without regard to case: keep the exact matches.
@@ -823,34 +442,7 @@ const char* TTable::currentBytes() const {
 
 std::string TTable::fieldText(const char* record, int fieldIndex) const {
     const FieldDef& def = store_->fields()[static_cast<std::size_t>(fieldIndex)];
-    const std::string_view raw(record + def.offset, static_cast<std::size_t>(def.width));
-    const std::string_view t = trimBlanks(raw);
-    switch (def.type) {
-    case 'N':
-    case 'F': {
-        if (t.empty()) return {};
-        if (def.decimals == 0) {
-            bool ok = true;
-            const double v = parseStoredNumber(t, &ok);
-            if (!ok) return std::string(t);
-            return std::to_string(static_cast<std::int64_t>(std::nearbyint(v)));
-        }
-        bool ok = true;
-        const double v = parseStoredNumber(t, &ok);
-        return ok ? formatFloat(v) : std::string(t);
-    }
-    case 'D': {
-        if (t.size() != 8) return std::string(t);
-        Date d{std::atoi(std::string(t.substr(0, 4)).c_str()), std::atoi(std::string(t.substr(4, 2)).c_str()),
-               std::atoi(std::string(t.substr(6, 2)).c_str())};
-        return d.valid() ? formatDate(d) : std::string();
-    }
-    case 'L':
-        if (t.empty() || t == "?") return {};
-        return (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? "True" : "False";
-    default:
-        return store_->codePage().toUtf8(trimRightBlanks(raw));
-    }
+    return textForm(def, std::string_view(record + def.offset, static_cast<std::size_t>(def.width)), store_->codePage());
 }
 
 std::string TTable::displayText(int viewIndex, int fieldIndex) const {
@@ -1045,21 +637,21 @@ void TTable::post() {
         rec = static_cast<std::uint32_t>(currentRecord());
         const std::string old(store_->record(rec), static_cast<std::size_t>(store_->recordLength()));
         // Orders whose key changes are taken out while the old key is still in the store.
-        std::vector<Order*> moved;
+        std::vector<RecordOrder*> moved;
         for (auto& o : orders_) {
-            const FieldDef& def = store_->fields()[static_cast<std::size_t>(o->field)];
+            const FieldDef& def = store_->fields()[static_cast<std::size_t>(o->field())];
             if (std::memcmp(old.data() + def.offset, buffer_.data() + def.offset, static_cast<std::size_t>(def.width)) != 0) {
-                orderErase(*o, rec);
+                o->erase(rec);
                 moved.push_back(o.get());
             }
         }
         try {
             store_->writeRecord(rec, buffer_);
         } catch (...) {
-            for (Order* o : moved) orderInsert(*o, rec);   // the store still holds the old record
+            for (RecordOrder* o : moved) o->insert(rec);   // the store still holds the old record
             throw;
         }
-        for (Order* o : moved) orderInsert(*o, rec);
+        for (RecordOrder* o : moved) o->insert(rec);
         wroteInPlace();
     } else {
         // Another program may have added records since this one last read or wrote the file:
@@ -1070,7 +662,7 @@ void TTable::post() {
         }
         rec = store_->appendRecord(buffer_);
         live_.push_back(rec);
-        for (auto& o : orders_) orderInsert(*o, rec);
+        for (auto& o : orders_) o->insert(rec);
         rememberFileStamp();
     }
     buffer_.clear();
@@ -1116,7 +708,7 @@ void TTable::deleteRecord() {
     wroteInPlace();
     auto it = std::lower_bound(live_.begin(), live_.end(), r);
     if (it != live_.end() && *it == r) live_.erase(it);
-    for (auto& o : orders_) orderErase(*o, r);
+    for (auto& o : orders_) o->erase(r);
     rebuildView(-1, oldPosition);
     eof_ = viewSize() == 0;
     bof_ = viewSize() == 0;
@@ -1143,8 +735,8 @@ void TTable::readAgain() {
     makeFields(&layout);   // the file's layout is read anew with it
     // Rebuild the live list and the orders in use from what the file holds now.
     std::vector<int> built;
-    for (auto& o : orders_) built.push_back(o->field);
-    const int activeField = activeOrder_ ? activeOrder_->field : -1;
+    for (auto& o : orders_) built.push_back(o->field());
+    const int activeField = activeOrder_ ? activeOrder_->field() : -1;
     openStore();
     for (int f : built)
         if (f < fieldCount()) orderFor(f);
@@ -1165,18 +757,15 @@ void TTable::searchKey(bool exact, bool& found) {
     if (state_ == TableState::SetKey) setState(TableState::Browse);
     found = false;
     if (!activeOrder_) throw DatabaseError("Таблица " + tableName_ + ": для поиска по ключу не задан индекс");
-    const Order& o = *activeOrder_;
-    const std::string text = keyTexts_[static_cast<std::size_t>(o.field)];
+    const RecordOrder& o = *activeOrder_;
+    const std::string text = keyTexts_[static_cast<std::size_t>(o.field())];
+    const char type = store_->fields()[static_cast<std::size_t>(o.field())].type;
     std::string bytes;
     double number = 0;
-    if (isNumericType(o.type)) {
+    if (o.numeric()) {
         number = static_cast<double>(parseFloat(text));
-    } else if (o.type == 'D') {
-        if (const auto d = parseDate(text)) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%04d%02d%02d", d->year, d->month, d->day);
-            bytes = buf;
-        }
+    } else if (type == 'D') {
+        if (const auto d = parseDate(text)) bytes = dateBytes(*d);
     } else {
         // A key with a character the code page lacks is no key of any record.
         if (exact && !store_->codePage().canEncode(text)) return;
@@ -1185,14 +774,14 @@ void TTable::searchKey(bool exact, bool& found) {
     int lo = 0, hi = viewSize();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (compareKeyWith(o, viewAt(mid), bytes, number) < 0)
+        if (o.compareWithKey(viewAt(mid), bytes, number) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     const int n = viewSize();
     if (exact) {
-        if (lo < n && compareKeyWith(o, viewAt(lo), bytes, number) == 0) {
+        if (lo < n && o.compareWithKey(viewAt(lo), bytes, number) == 0) {
             found = true;
             setPosition(lo, true);
         }
@@ -1217,13 +806,13 @@ void TTable::gotoNearest() {
 
 void TTable::findNearest(const std::vector<std::string>& values) {
     setKey();
-    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field)] = values[0];
+    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field())] = values[0];
     gotoNearest();
 }
 
 bool TTable::findKey(const std::vector<std::string>& values) {
     setKey();
-    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field)] = values[0];
+    if (activeOrder_ && !values.empty()) keyTexts_[static_cast<std::size_t>(activeOrder_->field())] = values[0];
     return gotoKey();
 }
 

@@ -9,54 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "data/field.h"
 #include "data/large_vector.h"
+#include "data/record_filter.h"
+#include "data/record_order.h"
 #include "data/record_store.h"
 #include "data/text_format.h"
 
 class Messages;
 class TDataSource;
-class TTable;
-
 enum class TableState { Inactive, Browse, Edit, Insert, SetKey };
-
-// A field of an open table. Reads and writes act on the table's current record: the record
-// buffer being edited or inserted in those states, the search key in key entry.
-class TField {
-public:
-    const std::string& fieldName() const { return def_->name; }
-    char dataType() const { return def_->type; }
-    int size() const { return def_->width; }
-    int decimals() const { return def_->decimals; }
-    int index() const { return index_; }
-    TTable& table() const { return *table_; }
-
-    // Empty numeric fields read as 0, empty text as "", empty dates as nullopt.
-    std::int64_t asInteger() const;        // an amount is rounded to the nearest whole number
-    double asFloat() const;
-    std::string asString() const;          // the text form: the value as shown
-    std::optional<Date> asDate() const;
-    bool asBoolean() const;
-    bool isNull() const;                   // the field holds nothing but blanks
-
-    // Setting needs the edit, insert or key-entry state (DatabaseError otherwise). A value
-    // that does not fit the field's width throws DatabaseError naming the field; a text
-    // that is no value of the field's kind throws ConvertError. Either way nothing changes.
-    void setAsInteger(std::int64_t value);
-    void setAsFloat(double value);
-    void setAsString(std::string_view text);   // the text is converted to the field's kind
-    void setAsDate(std::optional<Date> value);
-    void setAsBoolean(bool value);
-    void clear();
-
-private:
-    friend class TTable;
-    TField(TTable* table, const FieldDef* def, int index);
-    void storeText(std::string_view text);
-    TTable* table_;
-    const FieldDef* def_;
-    int index_;
-    std::string upperName_;   // names are matched without regard to case
-};
 
 // A position in a table that survives moves, orders and filters: the record's place in the
 // file. It stays valid until the record is deleted or the table is packed or closed.
@@ -171,8 +133,6 @@ public:
 
 private:
     friend class TField;
-    struct Order;
-    struct Filter;
 
     void requireActive(const char* what) const;
     void requireClosed(const char* what) const;
@@ -187,13 +147,8 @@ private:
     int indexInView(std::uint32_t rec) const;   // -1 when the record is not in the view
     int lowerBoundInView(std::uint32_t rec) const;
     bool lessInOrder(std::uint32_t a, std::uint32_t b) const;
-    bool orderLess(const Order& o, std::uint32_t a, std::uint32_t b) const;
-    int compareKeys(const Order& o, std::uint32_t a, std::uint32_t b) const;
-    int compareKeyWith(const Order& o, std::uint32_t rec, const std::string& keyBytes, double keyNumber) const;
     bool passesFilter(std::uint32_t rec) const;
-    Order& orderFor(int fieldIndex);
-    void orderErase(Order& order, std::uint32_t rec);
-    void orderInsert(Order& order, std::uint32_t rec);
+    RecordOrder& orderFor(int fieldIndex);
     std::int64_t currentRecord() const;     // physical record of the current row, -1 none
     const char* currentBytes() const;       // the bytes the fields read
     void rememberFileStamp();
@@ -204,9 +159,7 @@ private:
     void renumberAfterPack();
     void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
     void readAgain();                       // the file as it is on disk now
-    bool scanRecords(const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) const;
     int numericOrderField();
-    void sortNumeric(Order& order);
     void searchKey(bool exact, bool& found);
     std::string fieldText(const char* record, int fieldIndex) const;
     void writeField(int fieldIndex, std::string_view storedBytes);
@@ -236,9 +189,9 @@ private:
     bool filtered_ = false;
 
     LargeVector<std::uint32_t> live_;              // live records in file order
-    std::vector<std::unique_ptr<Order>> orders_;   // built on demand, kept up to date
-    Order* activeOrder_ = nullptr;                 // nullptr: physical order
-    std::unique_ptr<Filter> activeFilter_;         // nullptr: every record passes
+    std::vector<std::unique_ptr<RecordOrder>> orders_;   // built on demand, kept up to date
+    RecordOrder* activeOrder_ = nullptr;                 // nullptr: physical order
+    std::unique_ptr<RecordFilter> activeFilter_;         // nullptr: every record passes
 
     // The view: the records of the base sequence (live_ or the active order) in [lo, hi)
     // when the filter selects a run of the order, or the materialised list `own`.

@@ -1,0 +1,122 @@
+// An order on one field of a table: its live records sorted by the field's key, ties in file order, kept up to date.
+#include "data/record_order.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/parallel.h"
+#include "data/value_codec.h"
+
+// On a table of a million records this pass is most of the open. Each piece notes whether its
+// own live records stand in key order, and its first and last key; the pieces are then joined
+// in file order, and the whole is in order when each piece is and no piece starts below the
+// last key of the piece before it that has live records (tables are mostly appended in key
+// order, so the sort can usually be skipped).
+bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) {
+    struct Piece {
+        LargeVector<std::uint32_t> live;
+        bool sorted = true;
+        bool any = false;
+        double first = 0, last = 0;
+    };
+    const std::uint32_t n = store.recordCount();
+    std::vector<Piece> pieces(kMaxPieces);
+    const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
+        Piece& p = pieces[index];
+        if (live) p.live.reserve(to - from);
+        for (std::size_t r = from; r < to; ++r) {
+            const auto rec = static_cast<std::uint32_t>(r);
+            double key = 0;
+            if (keys) key = keys[r] = parseStoredNumber(store.field(rec, *keyDef));
+            if (store.isDeleted(rec)) continue;
+            if (live) p.live.push_back(rec);
+            if (keys) {
+                if (!p.any) p.first = key;
+                else if (key < p.last) p.sorted = false;
+                p.last = key;
+                p.any = true;
+            }
+        }
+    });
+    if (live) {
+        live->clear();
+        if (used == 1) {
+            live->swap(pieces[0].live);
+        } else {
+            live->reserve(n);
+            for (std::size_t i = 0; i < used; ++i) live->insert(live->end(), pieces[i].live.begin(), pieces[i].live.end());
+        }
+    }
+    bool sorted = true;
+    const Piece* previous = nullptr;
+    for (std::size_t i = 0; i < used; ++i) {
+        const Piece& p = pieces[i];
+        sorted = sorted && p.sorted;
+        if (!p.any) continue;
+        if (previous && p.first < previous->last) sorted = false;
+        previous = &p;
+    }
+    return sorted;
+}
+
+RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live)
+    : store_(store), field_(field), numeric_(isNumericType(def().type)), recs_(std::move(live)) {
+    if (numeric_) {
+        keys_.resize(store_.recordCount());
+        if (scanRecords(store_, &def(), keys_.data(), nullptr)) return;
+    }
+    sort();
+}
+
+RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live,
+                         LargeVector<double> keys, bool sorted)
+    : store_(store), field_(field), numeric_(true), recs_(std::move(live)), keys_(std::move(keys)) {
+    if (!sorted) sort();
+}
+
+void RecordOrder::sort() {
+    if (numeric_) {
+        const auto& keys = keys_;
+        std::sort(recs_.begin(), recs_.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+            return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
+        });
+        return;
+    }
+    std::sort(recs_.begin(), recs_.end(), [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+}
+
+int RecordOrder::compare(std::uint32_t a, std::uint32_t b) const {
+    if (numeric_) {
+        const double ka = keys_[a], kb = keys_[b];
+        return ka < kb ? -1 : (ka > kb ? 1 : 0);
+    }
+    const FieldDef& d = def();
+    const std::string_view fa = store_.field(a, d), fb = store_.field(b, d);
+    if (d.type == 'D') return fa.compare(fb);
+    return store_.codePage().compare(fa, fb);
+}
+
+int RecordOrder::compareWithKey(std::uint32_t rec, std::string_view keyBytes, double keyNumber) const {
+    if (numeric_) {
+        const double k = keys_[rec];
+        return k < keyNumber ? -1 : (k > keyNumber ? 1 : 0);
+    }
+    const FieldDef& d = def();
+    const std::string_view raw = store_.field(rec, d);
+    if (d.type == 'D') return trimRightBlanks(raw).compare(keyBytes);
+    return store_.codePage().compare(raw, keyBytes);
+}
+
+void RecordOrder::erase(std::uint32_t rec) {
+    auto it = std::lower_bound(recs_.begin(), recs_.end(), rec, [this](std::uint32_t x, std::uint32_t r) { return less(x, r); });
+    if (it != recs_.end() && *it == rec) recs_.erase(it);
+}
+
+void RecordOrder::insert(std::uint32_t rec) {
+    if (numeric_) {
+        if (keys_.size() <= rec) keys_.resize(rec + 1);
+        keys_[rec] = parseStoredNumber(store_.field(rec, def()));
+    }
+    auto it = std::lower_bound(recs_.begin(), recs_.end(), rec, [this](std::uint32_t x, std::uint32_t r) { return less(x, r); });
+    recs_.insert(it, rec);
+}

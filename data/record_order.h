@@ -1,0 +1,54 @@
+// An order on one field of a table: its live records sorted by the field's key, ties in file order, kept up to date.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/large_vector.h"
+#include "data/record_store.h"
+
+// One pass over the records of a store: the live records in file order into `live` and, for a
+// numeric key field, every physical record's key into `keys` (recordCount() of them). Either
+// may be null. Runs in a few pieces at once on large tables; returns whether the live records
+// already stand in key order (always true without keys).
+bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live);
+
+class RecordOrder {
+public:
+    // The order of `live` (the live records in file order) by the field's key.
+    RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live);
+    // The same for a numeric field whose keys the caller has read already (`keys` of every
+    // physical record); `sorted`: the live records stand in key order as they are.
+    RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live, LargeVector<double> keys,
+                bool sorted);
+
+    int field() const { return field_; }
+    bool numeric() const { return numeric_; }
+    const LargeVector<std::uint32_t>& records() const { return recs_; }
+
+    // Key, then place in the file.
+    bool less(std::uint32_t a, std::uint32_t b) const {
+        const int c = compare(a, b);
+        return c < 0 || (c == 0 && a < b);
+    }
+    // The record's key against a key given in the field's stored form (text and dates, in
+    // the store's code page) or as a number (numeric fields); <0, 0, >0.
+    int compareWithKey(std::uint32_t rec, std::string_view keyBytes, double keyNumber) const;
+
+    // A record's key changes in two steps: erase() while the store still holds the old key,
+    // insert() once it holds the new one. A new record is only inserted, a deleted one only
+    // erased.
+    void erase(std::uint32_t rec);
+    void insert(std::uint32_t rec);
+
+private:
+    int compare(std::uint32_t a, std::uint32_t b) const;
+    void sort();
+    const FieldDef& def() const { return store_.fields()[static_cast<std::size_t>(field_)]; }
+
+    const RecordStore& store_;
+    int field_;
+    bool numeric_;
+    LargeVector<std::uint32_t> recs_;
+    LargeVector<double> keys_;   // numeric orders: the key of every physical record
+};

@@ -1,0 +1,157 @@
+// How field values are kept in a record's bytes and shown as text: numbers, dates, logicals and text.
+#include "data/value_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/errors.h"
+
+double parseStoredNumber(std::string_view s, bool* ok) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    if (ok) *ok = true;
+    if (i == n) return 0.0;
+    // The common case, digits with an optional sign and point, is parsed by hand: orders of a
+    // million records parse every key at open.
+    bool neg = false;
+    std::size_t j = i;
+    if (s[j] == '-' || s[j] == '+') neg = s[j++] == '-';
+    std::int64_t mant = 0;
+    int digits = 0, fracDigits = 0;
+    bool point = false, simple = j < n;
+    for (; j < n; ++j) {
+        const char c = s[j];
+        if (c >= '0' && c <= '9') {
+            if (digits >= 18) { simple = false; break; }
+            mant = mant * 10 + (c - '0');
+            ++digits;
+            if (point) ++fracDigits;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            simple = false;
+            break;
+        }
+    }
+    if (simple && digits > 0) {
+        static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        const double v = static_cast<double>(mant) / pow10[fracDigits];
+        return neg ? -v : v;
+    }
+    std::string text(s.substr(i, n - i));
+    for (char& c : text)
+        if (c == ',') c = '.';
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') {
+        if (ok) *ok = false;
+        return 0.0;
+    }
+    return v;
+}
+
+std::string textForm(const FieldDef& def, std::string_view raw, const CodePage& codePage) {
+    const std::string_view t = trimBlanks(raw);
+    switch (def.type) {
+    case 'N':
+    case 'F': {
+        if (t.empty()) return {};
+        if (def.decimals == 0) {
+            bool ok = true;
+            const double v = parseStoredNumber(t, &ok);
+            if (!ok) return std::string(t);
+            return std::to_string(static_cast<std::int64_t>(std::nearbyint(v)));
+        }
+        bool ok = true;
+        const double v = parseStoredNumber(t, &ok);
+        return ok ? formatFloat(v) : std::string(t);
+    }
+    case 'D': {
+        if (t.size() != 8) return std::string(t);
+        Date d{std::atoi(std::string(t.substr(0, 4)).c_str()), std::atoi(std::string(t.substr(4, 2)).c_str()),
+               std::atoi(std::string(t.substr(6, 2)).c_str())};
+        return d.valid() ? formatDate(d) : std::string();
+    }
+    case 'L':
+        if (t.empty() || t == "?") return {};
+        return (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? "True" : "False";
+    default:
+        return codePage.toUtf8(trimRightBlanks(raw));
+    }
+}
+
+namespace {
+
+std::string rightAligned(const FieldDef& def, const std::string& text) {
+    return std::string(static_cast<std::size_t>(def.width) - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string encodeNumber(const FieldDef& def, double value) {
+    if (!std::isfinite(value)) throw DatabaseError("Поле " + def.name + ": недопустимое значение");
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, def.decimals);
+    std::string text(buf, res.ptr);
+    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);   // no -0
+    if (static_cast<int>(text.size()) > def.width)
+        throw DatabaseError("Значение " + formatFloat(value) + " не помещается в поле " + def.name + " (ширина " +
+                            std::to_string(def.width) + ")");
+    return rightAligned(def, text);
+}
+
+std::string encodeWholeNumber(const FieldDef& def, std::string_view t) {
+    std::int64_t v = 0;
+    if (!tryParseInteger(t, v)) {
+        // A whole-number field still takes a number written with a zero fraction.
+        long double f = 0;
+        if (!tryParseFloat(t, f) || f != std::floor(f))
+            throw ConvertError("'" + std::string(t) + "' is not a valid integer value");
+        v = static_cast<std::int64_t>(f);
+    }
+    const std::string digits = std::to_string(v);
+    if (static_cast<int>(digits.size()) > def.width)
+        throw DatabaseError("Значение " + digits + " не помещается в поле " + def.name + " (ширина " +
+                            std::to_string(def.width) + ")");
+    return rightAligned(def, digits);
+}
+
+std::string dateBytes(const Date& date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year, date.month, date.day);
+    return std::string(buf, 8);
+}
+
+std::string encodeDate(const FieldDef&, const Date& date) {
+    if (!date.valid()) throw ConvertError("'" + formatDate(date) + "' is not a valid date");
+    return dateBytes(date);
+}
+
+std::string encodeLogical(bool value) { return value ? "T" : "F"; }
+
+std::string encodeText(const FieldDef& def, std::string_view utf8, const CodePage& cp) {
+    const std::string_view t = trimRightBlanks(utf8);
+    if (!cp.canEncode(t))
+        throw DatabaseError("Поле " + def.name + ": текст содержит знаки, которых нет в кодировке таблицы (" +
+                            cp.name() + ")");
+    std::string bytes = cp.fromUtf8(t);
+    if (static_cast<int>(bytes.size()) > def.width)
+        throw DatabaseError("Текст не помещается в поле " + def.name + ": " + std::to_string(bytes.size()) +
+                            " знаков при ширине " + std::to_string(def.width));
+    bytes.resize(static_cast<std::size_t>(def.width), ' ');
+    return bytes;
+}
+
+std::string encodeBlank(const FieldDef& def) { return std::string(static_cast<std::size_t>(def.width), ' '); }
+
+bool parseLogical(std::string_view text, bool& value) {
+    std::string t(trimBlanks(text));
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    value = t == "true" || t == "t" || t == "y" || t == "1";
+    return value || t == "false" || t == "f" || t == "n" || t == "0";
+}

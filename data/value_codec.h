@@ -1,0 +1,38 @@
+// How field values are kept in a record's bytes and shown as text: numbers, dates, logicals and text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/codepage.h"
+#include "data/record_store.h"
+#include "data/text_format.h"
+
+// 'N' and 'F' fields hold numbers as right-aligned ASCII text.
+inline bool isNumericType(char type) { return type == 'N' || type == 'F'; }
+
+// Reads the stored text of a numeric field. Blank gives 0; `ok` is false for text that is
+// no number (a damaged field), which also reads as 0.
+double parseStoredNumber(std::string_view stored, bool* ok = nullptr);
+
+// The text form of a field's stored bytes: the value as shown ("" for blanks; a date as
+// dd.mm.yyyy; a logical as "True" or "False"; text in UTF-8 without trailing blanks).
+std::string textForm(const FieldDef& def, std::string_view stored, const CodePage& codePage);
+
+// The stored bytes of a value, def.width long. A value too wide for the field throws
+// DatabaseError naming the field; a text that is no value of the field's kind throws
+// ConvertError.
+std::string encodeNumber(const FieldDef& def, double value);
+std::string encodeWholeNumber(const FieldDef& def, std::string_view text);   // typed text, trimmed, not empty
+std::string encodeDate(const FieldDef& def, const Date& date);
+std::string encodeLogical(bool value);
+std::string encodeText(const FieldDef& def, std::string_view utf8, const CodePage& codePage);
+std::string encodeBlank(const FieldDef& def);
+
+// A date as the file keeps it: yyyymmdd.
+std::string dateBytes(const Date& date);
+
+// A logical typed as text: true/t/y/1 or false/f/n/0, without regard to case. False when the
+// text is neither.
+bool parseLogical(std::string_view text, bool& value);
