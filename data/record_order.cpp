@@ -120,3 +120,11 @@ void RecordOrder::insert(std::uint32_t rec) {
     auto it = std::lower_bound(recs_.begin(), recs_.end(), rec, [this](std::uint32_t x, std::uint32_t r) { return less(x, r); });
     recs_.insert(it, rec);
 }
+
+void RecordOrder::renumber(const std::vector<std::uint32_t>& renumbered, const LargeVector<std::uint32_t>& kept) {
+    for (std::uint32_t& rec : recs_) rec = renumbered[rec];
+    if (!numeric_) return;
+    LargeVector<double> keys(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) keys[i] = keys_[kept[i]];
+    keys_.swap(keys);
+}

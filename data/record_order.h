@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/large_vector.h"
 #include "data/record_store.h"
@@ -40,6 +41,9 @@ public:
     // erased.
     void erase(std::uint32_t rec);
     void insert(std::uint32_t rec);
+    // After a pack that kept the records `kept` (old numbers, in file order) as 0, 1, 2, ...:
+    // `renumbered` maps each old number to its new one.
+    void renumber(const std::vector<std::uint32_t>& renumbered, const LargeVector<std::uint32_t>& kept);
 
 private:
     int compare(std::uint32_t a, std::uint32_t b) const;

@@ -877,14 +877,7 @@ void TTable::renumberAfterPack() {
     const std::uint32_t oldCount = n == 0 ? 0 : live_.back() + 1;
     std::vector<std::uint32_t> renumbered(oldCount);
     for (std::uint32_t i = 0; i < n; ++i) renumbered[live_[i]] = i;
-    for (auto& o : orders_) {
-        for (std::uint32_t& rec : o->recs) rec = renumbered[rec];
-        if (isNumericType(o->type)) {
-            LargeVector<double> keys(n);
-            for (std::uint32_t i = 0; i < n; ++i) keys[i] = o->numKeys[live_[i]];
-            o->numKeys.swap(keys);
-        }
-    }
+    for (auto& o : orders_) o->renumber(renumbered, live_);
     for (std::uint32_t i = 0; i < n; ++i) live_[i] = i;
     rememberFileStamp();
 }
