@@ -1,8 +1,6 @@
 // The program start: the data module, the main window and the hidden secondary windows, in their order.
 #include "invoices/program.h"
 
-#include <QGuiApplication>
-
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "invoices/invoice_tab.h"
@@ -12,9 +10,10 @@
 #include "reference/goods_chooser.h"
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"
+#include "widgets/message_box.h"
 
 Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    setApplicationTitle(QString::fromLatin1(kApplicationTitle));
     // One copy per database: another copy on these tables ends this start before anything opens.
     lock_.emplace(databaseDirectory);
 

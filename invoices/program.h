@@ -23,7 +23,7 @@ class TForm4;
 // The caller shows Form1 and runs the event loop.
 class Program {
 public:
-    // The application title, shown by the task bar and on the message boxes.
+    // The application title, on the message boxes; no window's caption shows it.
     static constexpr const char* kApplicationTitle = "Caption";
 
     // `tableMessages` receives what the tables report when they open a damaged file.

@@ -14,13 +14,19 @@ QWidget* boxParent() {
 }
 
 Messages* current = nullptr;
+QString& titleStore() {
+    static QString title;
+    return title;
+}
 
 }  // namespace
 
+void setApplicationTitle(const QString& title) { titleStore() = title; }
+QString applicationTitle() { return titleStore(); }
+
 QString BoxMessages::title() {
-    QString name = QGuiApplication::applicationDisplayName();
-    if (name.isEmpty()) name = QCoreApplication::applicationName();
-    return name;
+    const QString title = applicationTitle();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
 bool BoxMessages::askYesNo(const std::string& text) {

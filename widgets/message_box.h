@@ -17,9 +17,15 @@ public:
     // An error box (critical icon) with the button OK.
     void showError(const std::string& text) override;
 
-    // The title of every box: the application's display name or, without one, its name.
+    // The title of every box: the application title or, without one, the application's name.
     static QString title();
 };
+
+// The application title ("Caption" for the program): the title of every message box. It is
+// kept here and not as Qt's application display name, which Qt adds to the caption of every
+// window on Linux ("Проплата — Caption").
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
 
 // The Messages every handler and control uses. By default a BoxMessages; tests put in
 // their own recorder and restore the default with setAppMessages(nullptr).

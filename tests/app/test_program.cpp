@@ -35,6 +35,7 @@
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_text.h"
+#include "widgets/message_box.h"
 #include "widgets/settings_store.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ProgramTest, StartCreatesDataModuleMainWindowAndHiddenWindowsAndOpensTheM
     fillSmallDatabase();
     start();
 
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Caption"));
+    EXPECT_EQ(BoxMessages::title(), QStringLiteral("Caption")) << "the application title, on the message boxes";
     EXPECT_EQ(DM, &dm());
     EXPECT_EQ(Form1, &form());
     EXPECT_EQ(form().objectName(), QStringLiteral("Form1"));

@@ -1,0 +1,103 @@
+// Window captions as the window system shows them: exactly the caption of each window, with no application title added.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "app_fixture.h"
+#include "widgets/message_box.h"
+
+#ifdef INVOICES_TESTS_WITH_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#include <cstring>
+#endif
+
+namespace {
+
+// The title the window system has for the window (_NET_WM_NAME on X11); on a platform
+// without one to read (offscreen), the window's own title. Creates the native window.
+QString shownTitle(QWidget* window) {
+#ifdef INVOICES_TESTS_WITH_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") && x11 && x11->connection()) {
+        xcb_connection_t* c = x11->connection();
+        const auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return a;
+        };
+        const xcb_atom_t netWmName = atom("_NET_WM_NAME");
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, netWmName, utf8, 0, 4096), nullptr);
+        QString title;
+        if (reply)
+            title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                      xcb_get_property_value_length(reply));
+        std::free(reply);
+        return title;
+    }
+#endif
+    window->winId();
+    return window->windowTitle();
+}
+
+// The CTest run under an X server asks for the platform that has titles of its own to read.
+void requireNativeTitlesWhenAsked() {
+    if (std::getenv("INVOICES_TEST_NATIVE_TITLES")) {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+}
+
+class WindowTitles : public AppFixture {};
+
+}  // namespace
+
+TEST_F(WindowTitles, EveryWindowOfTheProgramShowsExactlyItsCaption) {
+    requireNativeTitlesWhenAsked();
+    start();
+    const std::map<QString, QString> captions = {
+        {QStringLiteral("Form1"), mainWindowCaption()},
+        {QStringLiteral("Form11"), QStringLiteral("Выбор клиента")},
+        {QStringLiteral("Form10"), QStringLiteral("Выбор товара")},
+        {QStringLiteral("Form4"), QStringLiteral("Проплата")},
+    };
+    int checked = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;   // menus, pop-ups, tips
+        // Every window: what the window system shows is its caption, nothing added.
+        const std::string shown = shownTitle(w).toStdString();
+        EXPECT_EQ(shown, w->windowTitle().toStdString()) << w->objectName().toStdString();
+        EXPECT_EQ(shown.find("Caption"), std::string::npos) << w->objectName().toStdString();
+        const auto it = captions.find(w->objectName());
+        if (it == captions.end()) continue;
+        EXPECT_EQ(w->windowTitle().toStdString(), it->second.toStdString());
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(captions.size())) << "each window of the program was looked at";
+}
+
+TEST_F(WindowTitles, MessageBoxesAreTitledWithTheApplicationTitle) {
+    requireNativeTitlesWhenAsked();
+    start();
+    BoxMessages boxes;
+    QString title;
+    QString shown;
+    ModalDriver driver([&](QWidget* box) {
+        title = box->windowTitle();
+        shown = shownTitle(box);
+        box->close();
+    });
+    boxes.showMessage("Проверка");
+    ASSERT_TRUE(driver.acted());
+    EXPECT_EQ(title.toStdString(), "Caption");
+    EXPECT_EQ(shown.toStdString(), "Caption");
+}
