@@ -173,6 +173,16 @@ std::string formatFloat(double value) {
     return text;
 }
 
+std::string formatShown(double value, int minDecimals) {
+    std::string text = formatFloat(value);
+    if (minDecimals <= 0 || text.find_first_of("eE") != std::string::npos) return text;
+    const std::size_t separator = text.find(g_decimalSeparator);
+    const int have = separator == std::string::npos ? 0 : static_cast<int>(text.size() - separator - 1);
+    if (separator == std::string::npos) text += g_decimalSeparator;
+    if (have < minDecimals) text.append(static_cast<std::size_t>(minDecimals - have), '0');
+    return text;
+}
+
 // Fields are padded with runs of blanks: they are looked at eight bytes at a time, and the
 // first byte that is no blank is found from the bits of the word it is in.
 namespace {

@@ -42,6 +42,10 @@ bool tryParseFloat(std::string_view text, long double& out);
 // The shortest text that reads back as the same double, with the regional separator:
 // 62.5 -> "62.5", 50 -> "50", 0.1 -> "0.1" (the text form of an amount field).
 std::string formatFloat(double value);
+// The same with zeros added up to `minDecimals` decimals, as the screen shows numbers:
+// formatShown(11440.5, 2) -> "11440.50", (1482, 2) -> "1482.00", (1.255, 2) -> "1.255". It
+// reads back as the same value.
+std::string formatShown(double value, int minDecimals);
 
 // Trimming of blanks (ASCII space only: the table files pad with it).
 std::string_view trimBlanks(std::string_view text);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include "data/table.h"
+#include "widgets/field_link.h"
 #include "widgets/guard.h"
 #include "widgets/message_box.h"
 
@@ -183,7 +184,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         // A row past the table's view (the model not yet told of a change) shows nothing.
         if (index.row() >= tableRows()) return QString();
         try {
-            return QString::fromStdString(t->displayText(index.row(), fi));
+            return shownText(t->field(fi), t->displayText(index.row(), fi));
         } catch (const std::exception&) {
             return QString();
         }
@@ -279,7 +280,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     const int fi = grid_->model_->fieldIndexOf(index.column());
     QString value;
     if (t && fi >= 0 && index.row() == grid_->tableRow() && !(t->state() == TableState::Browse && t->isEmpty()))
-        value = QString::fromStdString(t->field(fi).asString());
+        value = shownText(t->field(fi), t->field(fi).asString());
     else
         value = index.data(Qt::EditRole).toString();
     edit->setText(value);

@@ -1,14 +1,25 @@
 // FieldLink: binds one data-aware control to a field of the table behind a data source.
 #include "widgets/field_link.h"
 
-#include "widgets/guard.h"
+#include <algorithm>
 
 #include "data/table.h"
+#include "data/text_format.h"
+#include "widgets/guard.h"
 
 void FieldLink::setFieldName(const QString& name) {
     if (name == fieldName_) return;
     fieldName_ = name;
     changed();
+}
+
+QString shownText(const TField& field, const std::string& textForm) {
+    const char type = field.dataType();
+    if ((type != 'N' && type != 'F') || field.decimals() <= 0 || textForm.empty())
+        return QString::fromStdString(textForm);
+    long double value = 0;
+    if (!tryParseFloat(textForm, value)) return QString::fromStdString(textForm);
+    return QString::fromStdString(formatShown(static_cast<double>(value), std::min(field.decimals(), 2)));
 }
 
 TField* FieldLink::field() const {
@@ -28,7 +39,7 @@ QString FieldLink::fieldText() const {
     const TTable& t = f->table();
     // No current record: an empty table in browse state.
     if (t.state() == TableState::Browse && t.isEmpty()) return {};
-    return QString::fromStdString(f->asString());
+    return shownText(*f, f->asString());
 }
 
 bool FieldLink::edit() {

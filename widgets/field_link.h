@@ -3,11 +3,19 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "data/data_source.h"
 
 class TField;
 class TTable;
+
+// What the controls show of a field's text form: a number with decimals (an amount, a price)
+// shows at least two of them, or as many as the field has when it has fewer: "11440.50",
+// "2.80", "1482.00", a price "1.255"; with the regional separator. Every other field, and a
+// stored text that is no number, shows as its text form. Copies between tables keep to the
+// text form itself, and a shown number reads back through setAsString as the same value.
+QString shownText(const TField& field, const std::string& textForm);
 
 // Keeps the control's binding (data source + field name) and tells it, through callbacks,
 // when to show the field again, when the table's state changed and when to write the text
@@ -24,7 +32,8 @@ public:
     bool active() const { return field() != nullptr; }
     // The table is in the edit or insert state.
     bool editing() const;
-    // The field's text form on the current record; empty without a field or a record.
+    // The field's value on the current record as the control shows it (shownText); empty
+    // without a field or a record.
     QString fieldText() const;
     // Puts the table into the edit state unless it is editing already: table.edit() on the
     // current record, or table.append() on an empty table, which has no record to edit.

@@ -161,7 +161,7 @@ TEST_F(InvoiceTest, ThePaidAmountIsRedWhileItDiffersFromTheTotalInWholeRubles) {
     navigate(DBNavigator::Next);
     navigate(DBNavigator::Prior);
     EXPECT_EQ(paidColour(), QColor(Qt::red));
-    EXPECT_EQ(tab().DBText2->text(), QStringLiteral("1"));
+    EXPECT_EQ(tab().DBText2->text(), QStringLiteral("1.00"));
 }
 
 TEST_F(InvoiceTest, FindShowsTheClientsTabOnTheClientWithThatNameOrTheNextByName) {
@@ -303,7 +303,7 @@ TEST_F(InvoiceTest, AQuantityTypedInTheGridIsSavedBeforeTheTotalIsComputed) {
     EXPECT_EQ(column("zakaz.DBF", "КОЛ_ВО"), (Texts{"7"}));
     EXPECT_EQ(column("zakaz.DBF", "СУММА"), (Texts{"70"}));
     EXPECT_EQ(column("sv_zakaz.DBF", "СУМ_С_НДС"), (Texts{"70"}));
-    EXPECT_EQ(tab().DBText3->text(), QStringLiteral("70"));
+    EXPECT_EQ(tab().DBText3->text(), QStringLiteral("70.00"));
 }
 
 TEST_F(InvoiceTest, TheTotalWithoutAnyInvoiceStopsAtTheConversionOfItsKey) {

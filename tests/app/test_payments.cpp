@@ -265,7 +265,7 @@ TEST_F(PaymentFixture, AmountThatIsNoNumberStoresNothingAndKeepsTheWindowOpen) {
     }));
     EXPECT_EQ(typed, "0");
     EXPECT_EQ(after, "0");
-    EXPECT_EQ(paid, "250.5");
+    EXPECT_EQ(paid, "250.50");
 }
 
 // Typing a payment date puts the header into editing, and the displays show the fields again:

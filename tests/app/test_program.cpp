@@ -172,7 +172,7 @@ TEST_F(ProgramTest, AssistiveTechnologyFindsANameOnEveryControl) {
     EXPECT_EQ(accessibleName(tab().SpeedButton21), QStringLiteral("Удалить фактуру"));
     EXPECT_EQ(accessibleName(tab().SpeedButton13), QStringLiteral("< Новый заказ >"));
     EXPECT_EQ(accessibleName(find<DBEdit>("DBEdit1")), QStringLiteral("Наименование"));
-    EXPECT_EQ(accessibleName(tab().DBText3), QStringLiteral("120.5"));
+    EXPECT_EQ(accessibleName(tab().DBText3), QStringLiteral("120.50"));
     EXPECT_EQ(tab().DBText3->accessibleDescription(), QStringLiteral("Сумма фактуры"));
     EXPECT_EQ(tab().DBText2->accessibleDescription(), QStringLiteral("Оплаченная сумма"));
 

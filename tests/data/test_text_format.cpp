@@ -110,6 +110,26 @@ TEST_P(SeparatorTest, FormatFloatIsTheShortestTextThatReadsBack) {
     }
 }
 
+TEST_P(SeparatorTest, ShownNumbersHaveAtLeastTheirDecimalsAndReadBack) {
+    struct Case {
+        double value;
+        int minDecimals;
+        const char* shown;   // with a point; the test puts in the regional separator
+    };
+    const Case cases[] = {
+        {11440.5, 2, "11440.50"}, {2.8, 2, "2.80"},   {1482, 2, "1482.00"}, {0, 2, "0.00"},
+        {-50, 2, "-50.00"},       {1.255, 2, "1.255"}, {10, 2, "10.00"},    {8.333, 2, "8.333"},
+        {0.1, 2, "0.10"},         {7, 1, "7.0"},       {42, 0, "42"},       {1234567.89, 2, "1234567.89"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = formatShown(c.value, c.minDecimals);
+        EXPECT_EQ(shown, regional(c.shown)) << c.value;
+        EXPECT_EQ(static_cast<double>(parseFloat(shown)), c.value) << shown;
+    }
+    // Far outside what a table holds the text keeps its exponent and gets no zeros.
+    EXPECT_EQ(formatShown(1e20, 2), formatFloat(1e20));
+}
+
 TEST(Dates, FormatIsDayMonthFourDigitYear) {
     EXPECT_EQ(formatDate({2024, 3, 5}), "05.03.2024");
     EXPECT_EQ(formatDate({1999, 12, 31}), "31.12.1999");

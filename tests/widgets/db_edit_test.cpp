@@ -27,7 +27,7 @@ struct DBEditTest : ::testing::Test {
 
 TEST_F(DBEditTest, ShowsTheFieldOfTheCurrentRecordAndFollowsMoves) {
     EXPECT_EQ(edit->text(), "Молоток");
-    EXPECT_EQ(other->text(), "10.5");
+    EXPECT_EQ(other->text(), "10.50");
     goods.table.next();
     EXPECT_EQ(edit->text(), "Гвозди");
     goods.table.last();

@@ -23,8 +23,8 @@ TEST(DBText, ShowsTheValueAsTextAndAccessibleNameAndTheHintAsDescription) {
     text.setDataField("Ц_РЕАЛ");
     text.setHint("Сумма фактуры");
     text.setBackgroundColour(Qt::yellow);
-    EXPECT_EQ(text.text(), "10.5");
-    EXPECT_EQ(text.accessibleName(), "10.5");
+    EXPECT_EQ(text.text(), "10.50");
+    EXPECT_EQ(text.accessibleName(), "10.50");
     EXPECT_EQ(text.toolTip(), "Сумма фактуры");
     EXPECT_EQ(text.accessibleDescription(), "Сумма фактуры");
     EXPECT_EQ(text.backgroundColour(), QColor(Qt::yellow));
