@@ -1,0 +1,106 @@
+// Tests of a table file's bytes in memory: mapped or copied, written through, grown by appends, let go of.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "data/file_image.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// What this process still holds of a file that is gone: open descriptors and mappings of it.
+int holdsOnDeleted(const std::string& path) {
+    int held = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(fd.path(), ec).string() == path + " (deleted)") ++held;
+    }
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(path + " (deleted)") != std::string::npos) ++held;
+    return held;
+}
+
+class FileImageTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { FileImage::useMappings(GetParam()); }
+    void TearDown() override { FileImage::useMappings(true); }
+};
+
+}  // namespace
+
+TEST_P(FileImageTest, ReadsWritesThroughAndGrowsByWhatWasAppended) {
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    const std::string start = "header|" + std::string(5000, 'a');
+    writeBytes(path, start + "tail");
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    {
+        FileImage image;
+        ASSERT_TRUE(image.load(fd, start.size() + 4, true));
+        EXPECT_EQ(image.mapped(), GetParam());
+        EXPECT_EQ(std::string(image.data(), image.size()), start + "tail");
+        image.shrink(start.size());   // the tail is no part of it
+        EXPECT_EQ(image.size(), start.size());
+
+        ASSERT_TRUE(image.write(fd, 0, "HEADER", 6));
+        EXPECT_EQ(readBytes(path), "HEADER|" + std::string(5000, 'a') + "tail") << "a write reaches the file at once";
+
+        // Appends past the room the image was given at first: it moves, keeping every byte.
+        std::string appended;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string block(1000, static_cast<char>('0' + i % 10));
+            ASSERT_EQ(::pwrite(fd, block.data(), block.size(), static_cast<off_t>(image.size())),
+                      static_cast<ssize_t>(block.size()));
+            ASSERT_TRUE(image.grow(block.data(), block.size()));
+            appended += block;
+        }
+        EXPECT_EQ(std::string(image.data(), image.size()), "HEADER|" + std::string(5000, 'a') + appended);
+        ASSERT_TRUE(image.write(fd, image.size() - 1, "!", 1));
+        EXPECT_EQ(readBytes(path).back(), '!');
+
+        FileImage moved = std::move(image);
+        EXPECT_EQ(moved.size(), start.size() + appended.size());
+        EXPECT_EQ(image.size(), 0u);
+    }
+    ::close(fd);
+}
+
+TEST_P(FileImageTest, AReleasedImageOfAReplacedFileLetsGoOfItOnAHelperThread) {
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    writeBytes(path, std::string(100000, 'x'));
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    FileImage image;
+    ASSERT_TRUE(image.load(fd, 100000, true));
+    writeBytes(dir.file("new.dbf"), "new");
+    ASSERT_EQ(std::rename(dir.file("new.dbf").c_str(), path.c_str()), 0);
+    EXPECT_GE(holdsOnDeleted(path), 1);
+    FileImage::releaseInBackground(std::move(image), fd);
+    FileImage::waitForReleases();
+    EXPECT_EQ(holdsOnDeleted(path), 0);
+    EXPECT_EQ(readBytes(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, FileImageTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mapped" : "Copied"; });
