@@ -1,10 +1,7 @@
 // The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
 #include "data/dbf_file.h"
 
-#include <thread>
-
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -16,11 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <system_error>
 
 #include "data/errors.h"
 #include "data/file_lock.h"
-#include "data/parallel.h"
 
 namespace {
 
@@ -92,92 +87,6 @@ void putToday(char* p) {
     p[2] = static_cast<char>(tm.tm_mday);
 }
 
-bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got) {
-    got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-// Reads the first `n` bytes of a file. A large file is read in a few pieces at once: copying
-// it out of the system's cache (and the kernel clearing the new memory) is what an open costs,
-// and it scales with the cores.
-bool readWhole(int fd, char* buf, std::size_t n, std::size_t& got) {
-    constexpr std::size_t kPieceAtLeast = std::size_t(32) << 20;
-    const std::size_t pieces = std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()),
-                                                      n / kPieceAtLeast + 1});
-    if (pieces <= 1) return preadAll(fd, buf, n, 0, got);
-    const std::size_t step = (n / pieces + 4095) & ~std::size_t(4095);
-    std::vector<std::size_t> gotPiece(pieces, 0);
-    std::vector<char> ok(pieces, 0);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const std::size_t from = std::min(n, i * step), to = i + 1 == pieces ? n : std::min(n, (i + 1) * step);
-        threads.emplace_back([&, i, from, to] {
-            ok[i] = preadAll(fd, buf + from, to - from, static_cast<off_t>(from), gotPiece[i]);
-        });
-    }
-    for (auto& t : threads) t.join();
-    got = 0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        if (!ok[i]) return false;
-        got += gotPiece[i];
-        const std::size_t from = std::min(n, i * step), to = i + 1 == pieces ? n : std::min(n, (i + 1) * step);
-        if (gotPiece[i] < to - from) break;   // the file ended early: what follows is not there
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(fd, buf + done, n - done, offset + static_cast<off_t>(done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-// Writes the pieces one after another from `offset` on, in as few calls as the system allows.
-bool pwritevAll(int fd, std::vector<iovec>& pieces, off_t offset) {
-    std::size_t first = 0;
-    while (first < pieces.size()) {
-        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
-        const ssize_t r = ::pwritev(fd, pieces.data() + first, count, offset);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        offset += r;
-        // Skip what was written; a piece written in part goes on from where it stopped.
-        auto done = static_cast<std::size_t>(r);
-        while (first < pieces.size() && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
-        if (done > 0) {
-            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
-            pieces[first].iov_len -= done;
-        }
-    }
-    return true;
-}
-
 bool supportedType(char type) {
     return type == 'C' || type == 'N' || type == 'F' || type == 'D' || type == 'L';
 }
@@ -208,17 +117,6 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
         throw DatabaseError("Таблица " + baseName(path) + " занята другой программой");
     }
     return fd;
-}
-
-// Closes the descriptor of a table file that a new file has replaced. It is the last one of
-// that file, so closing it frees the file's pages in the system's cache: tens of milliseconds
-// for a million lines, which nobody needs to wait for, so it is done on a thread of its own.
-void closeReplacedFile(int fd) {
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);   // no thread to be had: close it here
-    }
 }
 
 }  // namespace
@@ -283,9 +181,9 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode) {
     return file;
 }
 
-void DbfFile::readAll() { adopt(readContents(fd_, path_)); }
+void DbfFile::readAll() { adopt(readContents(fd_, path_, !readOnly_)); }
 
-DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
+DbfFile::Contents DbfFile::readContents(int fd, const std::string& path, bool writable) {
     const std::string name = baseName(path);
     auto damaged = [&](const std::string& what) {
         return DatabaseError("Таблица " + name + " повреждена: " + what);
@@ -297,20 +195,11 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
     if (!S_ISREG(st.st_mode)) throw DatabaseError("Таблица " + name + " не является файлом");
 
     Contents c;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    std::size_t got = 0;
-    try {
-        // Room for appends, untouched until used.
-        c.image.reserve(size + size / 8 + 65536);
-        c.image.resize(size);
-    } catch (const std::bad_alloc&) {
-        throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
-    } catch (const std::length_error&) {
-        throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
-    }
-    if (!readWhole(fd, c.image.data(), size, got))
+    if (!c.image.load(fd, static_cast<std::size_t>(st.st_size), writable)) {
+        if (errno == ENOMEM) throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
         throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
-    c.image.resize(got);
+    }
+    const std::size_t got = c.image.size();
 
     if (got == 0) throw damaged("файл пуст");
     if (got < static_cast<std::size_t>(kBaseHeaderSize)) throw damaged("заголовок короче 32 байт");
@@ -364,7 +253,7 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path) {
     c.eofMark = span.eofMark;
     c.repairNote = span.note;
     const std::size_t end = static_cast<std::size_t>(c.headerLength) + std::size_t(span.count) * c.recordLength;
-    c.image.resize(end);
+    c.image.shrink(end);
     return c;
 }
 
@@ -398,7 +287,7 @@ void DbfFile::reload() {
     bool readOnly = false;
     const int fd = openLocked(path_, mode_, readOnly);
     try {
-        Contents c = readContents(fd, path_);
+        Contents c = readContents(fd, path_, !readOnly);
         ::close(fd_);
         fd_ = fd;
         readOnly_ = readOnly;
@@ -439,7 +328,7 @@ const char* DbfFile::record(std::uint32_t rec) const {
 }
 
 std::vector<char> DbfFile::headerBytes(std::uint32_t count) const {
-    std::vector<char> h(image_.begin(), image_.begin() + kBaseHeaderSize);
+    std::vector<char> h(image_.data(), image_.data() + kBaseHeaderSize);
     putToday(h.data() + 1);
     put32(h.data() + 4, count);
     h[28] = 0;   // no production index: the orders are kept in memory
@@ -453,8 +342,7 @@ static DatabaseError writeError(const std::string& name, int err) {
 void DbfFile::writeHeaderCount() {
     if (!headerDirty_) return;
     const std::vector<char> h = headerBytes(count_);
-    if (!pwriteAll(fd_, h.data(), h.size(), 0)) throw writeError(displayName(), errno);
-    std::copy(h.begin(), h.end(), image_.begin());
+    if (!image_.write(fd_, 0, h.data(), h.size())) throw writeError(displayName(), errno);
     if (!eofMark_) {
         if (!pwriteAll(fd_, &kEofMark, 1, static_cast<off_t>(image_.size())))
             throw writeError(displayName(), errno);
@@ -468,9 +356,7 @@ void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
     checkLength(bytes);
     checkWritable();
     writeHeaderCount();
-    const off_t at = static_cast<off_t>(recordPtr(rec) - image_.data()) + 1;
-    if (!pwriteAll(fd_, bytes.data(), bytes.size(), at)) throw writeError(displayName(), errno);
-    std::memcpy(recordPtr(rec) + 1, bytes.data(), bytes.size());
+    if (!image_.write(fd_, recordOffset(rec) + 1, bytes.data(), bytes.size())) throw writeError(displayName(), errno);
 }
 
 void DbfFile::markDeleted(std::uint32_t rec) {
@@ -478,18 +364,13 @@ void DbfFile::markDeleted(std::uint32_t rec) {
     checkWritable();
     writeHeaderCount();
     const char mark = '*';
-    const off_t at = static_cast<off_t>(recordPtr(rec) - image_.data());
-    if (!pwriteAll(fd_, &mark, 1, at)) throw writeError(displayName(), errno);
-    *recordPtr(rec) = mark;
+    if (!image_.write(fd_, recordOffset(rec), &mark, 1)) throw writeError(displayName(), errno);
 }
 
 std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
     checkLength(bytes);
     checkWritable();
     if (count_ == UINT32_MAX) throw DatabaseError("Таблица " + displayName() + ": больше записей не поместится");
-    const std::size_t need = image_.size() + static_cast<std::size_t>(recordLength_);
-    if (image_.capacity() < need) image_.reserve(std::max(need, image_.capacity() + image_.capacity() / 2));
-
     // The record and a new end mark in one write, at the end of the counted records (over a
     // partial record, if the file had one); then the count. An interruption between the two
     // leaves a whole record past the count, which the next reading finds.
@@ -509,10 +390,12 @@ std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
         return writeError(displayName(), err);
     };
     if (!pwriteAll(fd_, block.data(), block.size(), at)) throw fail(errno);
+    if (!image_.grow(block.data(), static_cast<std::size_t>(recordLength_))) throw fail(errno);
     const std::vector<char> h = headerBytes(count_ + 1);
-    if (!pwriteAll(fd_, h.data(), h.size(), 0)) throw fail(errno);
-    image_.insert(image_.end(), block.data(), block.data() + recordLength_);
-    std::copy(h.begin(), h.end(), image_.begin());
+    if (!image_.write(fd_, 0, h.data(), h.size())) {
+        image_.shrink(static_cast<std::size_t>(at));
+        throw fail(errno);
+    }
     headerDirty_ = false;
     eofMark_ = true;
     return count_++;
@@ -574,32 +457,33 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     if (!lockFile(fd, mode_)) throw fail(EWOULDBLOCK);
 
     // The new file is written from the image as it stands, the kept runs gathered into a few
-    // large writes; only once it has taken the old file's name do the kept records close up
-    // in memory. A failure on the way leaves the image, the field list and the old file as
-    // they were: the store goes on as if the pack had not been asked for.
+    // large writes, and taken as this store's image before it takes the old file's name. A
+    // failure on the way leaves the image, the field list and the old file as they were: the
+    // store goes on as if the pack had not been asked for.
     std::vector<iovec> pieces;
     pieces.reserve(runs.size() + 2);
     pieces.push_back({const_cast<char*>(h.data()), h.size()});
-    pieces.push_back({image_.data() + kBaseHeaderSize, static_cast<std::size_t>(headerLength_) - kBaseHeaderSize});
-    for (const Run& run : runs) pieces.push_back({image_.data() + run.from, run.bytes});
+    pieces.push_back({const_cast<char*>(image_.data()) + kBaseHeaderSize,
+                      static_cast<std::size_t>(headerLength_) - kBaseHeaderSize});
+    for (const Run& run : runs) pieces.push_back({const_cast<char*>(image_.data()) + run.from, run.bytes});
     pieces.push_back({const_cast<char*>(&kEofMark), 1});
     if (!pwritevAll(fd, pieces, 0)) throw fail(errno);
+    const std::size_t size = static_cast<std::size_t>(headerLength_) + keep.size() * recordLength;
+    FileImage image;
+    if (!image.load(fd, size, true)) throw fail(errno);
+    if (image.size() != size) throw fail(EIO);
+    image.shrink(size);   // no end mark
     // The rename replaces the old file in one step. The program does not wait for the disk
     // here, no more than for a post: a pack that is interrupted leaves the old file or the
     // new one, never a mix, and file systems that keep a replacing rename in order with the
     // data written before it (ext4 by default) keep that so across a power cut as well.
     if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
 
-    std::size_t to = static_cast<std::size_t>(headerLength_);
-    for (const Run& run : runs) {
-        if (to != run.from) std::memmove(image_.data() + to, image_.data() + run.from, run.bytes);
-        to += run.bytes;
-    }
-    image_.resize(to);
-    std::copy(h.begin(), h.end(), image_.begin());
-    closeReplacedFile(fd_);   // also drops the old file's lock
+    // The old file goes on a helper thread with its lock: closing the last hold on a replaced
+    // file of a million records frees its blocks, which nobody needs to wait for.
+    FileImage::releaseInBackground(std::move(image_), fd_);
+    image_ = std::move(image);
     fd_ = fd;
-    if (image_.capacity() > 4 * image_.size() + 65536) image_.shrink_to_fit();
     count_ = static_cast<std::uint32_t>(keep.size());
     headerDirty_ = false;
     eofMark_ = true;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/large_vector.h"
+#include "data/file_image.h"
 #include "data/record_store.h"
 
 // Where the records of a table file end: the header's count, unless the file says otherwise
@@ -24,8 +24,9 @@ struct RecordSpan {
 RecordSpan findRecords(const char* body, std::size_t bodyBytes, std::size_t recordLength, std::uint32_t headerCount,
                        const std::string& fileName);
 
-// A table file held in memory while it is open: the whole record area is read at open, and
-// every change is written through to the file at once.
+// A table file held in memory while it is open, mapped (FileImage), every change written
+// through to the file at once: a post or a deletion mark is a write into the mapping, an
+// append a write of the record with the end-of-file mark and then the new count.
 //
 // Reading tolerates what other dBase readers tolerate: a missing end-of-file mark, bytes
 // after it, a header longer than its field list (the header length in the file rules), field
@@ -68,11 +69,6 @@ public:
     int headerLength() const { return headerLength_; }
 
 private:
-    // The allocator of the table's bytes: growth leaves the new bytes uninitialised (the file
-    // is read straight into them), and large blocks are mapped so that the system can back
-    // them with huge pages, which makes the first touch of a large table several times cheaper.
-    using Buffer = LargeVector<char>;
-
     // What one reading of the file yields.
     struct Contents {
         std::vector<FieldDef> fields;
@@ -80,14 +76,14 @@ private:
         std::uint8_t languageDriver = 0;
         int headerLength = 0;
         int recordLength = 0;
-        Buffer image;               // header, then count records; no end-of-file mark
+        FileImage image;            // header, then count records; no end-of-file mark
         std::uint32_t count = 0;
         bool eofMark = true;        // an end-of-file mark follows the last record
         std::string repairNote;
     };
 
     DbfFile() = default;
-    static Contents readContents(int fd, const std::string& path);
+    static Contents readContents(int fd, const std::string& path, bool writable);
     void adopt(Contents&& contents);
     void readAll();
     std::string displayName() const;
@@ -99,10 +95,8 @@ private:
     // Puts the header right (count, date, index mark, end-of-file mark) before the first write.
     void writeHeaderCount();
     void replaceFile(const std::vector<std::uint32_t>& keep);
-    char* recordPtr(std::uint32_t rec) { return image_.data() + headerLength_ + std::size_t(rec) * recordLength_; }
-    const char* recordPtr(std::uint32_t rec) const {
-        return image_.data() + headerLength_ + std::size_t(rec) * recordLength_;
-    }
+    std::size_t recordOffset(std::uint32_t rec) const { return headerLength_ + std::size_t(rec) * recordLength_; }
+    const char* recordPtr(std::uint32_t rec) const { return image_.data() + recordOffset(rec); }
 
     std::string path_;
     OpenMode mode_ = OpenMode::Shared;
@@ -113,7 +107,7 @@ private:
     std::uint8_t languageDriver_ = 0;
     int headerLength_ = 0;
     int recordLength_ = 0;          // with the deletion mark
-    Buffer image_;                  // the header bytes as in the file, then the records
+    FileImage image_;               // the header bytes as in the file, then the records
     std::uint32_t count_ = 0;
     bool headerDirty_ = true;       // count, date or index mark still to be put right
     bool eofMark_ = true;           // the file has its end-of-file mark after the last record

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,15 @@ constexpr std::size_t kPage = 4096;
 std::size_t pageRound(std::size_t n) { return (n + kPage - 1) & ~(kPage - 1); }
 // Address room for appends: an eighth more, at least 1 MB; the mapping moves when it runs out.
 std::size_t roomFor(std::size_t size) { return pageRound(size + std::max<std::size_t>(size / 8, std::size_t(1) << 20)); }
+
+std::atomic<bool> mappingsUsed{true};
+
+// Releases running on helper threads.
+std::mutex releaseMutex;
+std::condition_variable releaseDone;
+int releasesRunning = 0;
+
+}  // namespace
 
 bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got) {
     got = 0;
@@ -52,14 +62,30 @@ bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset) {
     return true;
 }
 
-std::atomic<bool> mappingsUsed{true};
-
-// Releases running on helper threads.
-std::mutex releaseMutex;
-std::condition_variable releaseDone;
-int releasesRunning = 0;
-
-}  // namespace
+bool pwritevAll(int fd, std::vector<iovec>& pieces, off_t offset) {
+    std::size_t first = 0;
+    while (first < pieces.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+        const ssize_t r = ::pwritev(fd, pieces.data() + first, count, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        offset += r;
+        // Skip what was written; a piece written in part goes on from where it stopped.
+        auto done = static_cast<std::size_t>(r);
+        while (first < pieces.size() && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
+        if (done > 0) {
+            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
+            pieces[first].iov_len -= done;
+        }
+    }
+    return true;
+}
 
 FileImage::~FileImage() { reset(); }
 

@@ -1,9 +1,21 @@
 // The bytes of an open table file in memory: a shared mapping of the file, or a copy where it cannot be mapped.
 #pragma once
 
+#include <sys/types.h>
+#include <sys/uio.h>
+
 #include <cstddef>
+#include <vector>
 
 #include "data/large_vector.h"
+
+// Whole reads and writes at an offset: they go on after a short transfer or an interruption.
+// False with errno set on failure; a read that meets the end of the file stops there (`got`).
+bool preadAll(int fd, char* buf, std::size_t n, off_t offset, std::size_t& got);
+bool pwriteAll(int fd, const char* buf, std::size_t n, off_t offset);
+// Writes the pieces one after another from `offset` on, in as few calls as the system allows
+// (the pieces are used up on the way).
+bool pwritevAll(int fd, std::vector<iovec>& pieces, off_t offset);
 
 // A table file's bytes as the store reads and writes them. Normally a shared mapping: reading
 // costs no copy and no zeroing of new memory, and a write into it is a write into the file

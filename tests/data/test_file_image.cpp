@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/file_image.h"
+#include "support/held_files.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +25,6 @@ std::string readBytes(const std::string& path) {
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// What this process still holds of a file that is gone: open descriptors and mappings of it.
-int holdsOnDeleted(const std::string& path) {
-    int held = 0;
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(fd.path(), ec).string() == path + " (deleted)") ++held;
-    }
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(path + " (deleted)") != std::string::npos) ++held;
-    return held;
 }
 
 class FileImageTest : public ::testing::TestWithParam<bool> {
@@ -95,10 +83,10 @@ TEST_P(FileImageTest, AReleasedImageOfAReplacedFileLetsGoOfItOnAHelperThread) {
     ASSERT_TRUE(image.load(fd, 100000, true));
     writeBytes(dir.file("new.dbf"), "new");
     ASSERT_EQ(std::rename(dir.file("new.dbf").c_str(), path.c_str()), 0);
-    EXPECT_GE(holdsOnDeleted(path), 1);
+    EXPECT_GE(holdsOnDeletedFile(path), 1);
     FileImage::releaseInBackground(std::move(image), fd);
     FileImage::waitForReleases();
-    EXPECT_EQ(holdsOnDeleted(path), 0);
+    EXPECT_EQ(holdsOnDeletedFile(path), 0);
     EXPECT_EQ(readBytes(path), "new");
 }
 

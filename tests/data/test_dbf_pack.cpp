@@ -1,0 +1,120 @@
+// Tests of packing a table file, mapped and copied: the new file byte for byte, the old one let go of, nothing left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "data/dbf_file.h"
+#include "data/errors.h"
+#include "data/file_image.h"
+#include "support/file_size_limit.h"
+#include "support/held_files.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t filesIn(const TempDir& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+}
+
+// A table of `count` random records with random ones deleted (runs of them, the first and
+// the last among them), opened exclusively.
+std::unique_ptr<DbfFile> randomTable(const TempDir& dir, int count, unsigned seed) {
+    const std::string path = dir.file("t.dbf");
+    DbfFile::create(path, {{"Н", 'N', 6, 0, 0}, {"Т", 'C', 40, 0, 0}}, CodePageId::Cp866);
+    auto t = DbfFile::open(path, OpenMode::Exclusive);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+        std::string rec(46, ' ');
+        const std::string n = std::to_string(i);
+        rec.replace(6 - n.size(), n.size(), n);
+        for (int j = 0; j < 40; ++j) rec[6 + j] = static_cast<char>(rng() % 3 == 0 ? ' ' : 0x80 + rng() % 64);
+        t->appendRecord(rec);
+    }
+    for (int i = 0; i < count; ++i)
+        if (i == 0 || i == count - 1 || rng() % 3 == 0 || (i / 50) % 7 == 3) t->markDeleted(static_cast<std::uint32_t>(i));
+    return t;
+}
+
+// The packed form of a file, made the plain way: its header with the new count (today's
+// date from the packed file, no index mark), each record that is not marked deleted copied
+// one by one, the end mark.
+std::string packedByCopying(const std::string& before, const std::string& packedDate) {
+    const std::size_t headerLength = static_cast<unsigned char>(before[8]) | static_cast<unsigned char>(before[9]) << 8;
+    const std::size_t recordLength = static_cast<unsigned char>(before[10]) | static_cast<unsigned char>(before[11]) << 8;
+    std::string out = before.substr(0, headerLength);
+    std::uint32_t kept = 0;
+    for (std::size_t at = headerLength; at + recordLength <= before.size(); at += recordLength) {
+        if (before[at] == '*') continue;
+        out += before.substr(at, recordLength);
+        ++kept;
+    }
+    out.replace(1, 3, packedDate);
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((kept >> (8 * i)) & 0xFF);
+    out[28] = 0;
+    return out + '\x1A';
+}
+
+class DbfPackTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { FileImage::useMappings(GetParam()); }
+    void TearDown() override { FileImage::useMappings(true); }
+};
+
+}  // namespace
+
+TEST_P(DbfPackTest, APackedFileIsTheLiveRecordsCopiedOneByOne) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        TempDir dir;
+        auto t = randomTable(dir, 1200 + static_cast<int>(seed) * 37, seed);
+        const std::string path = dir.file("t.dbf");
+        const std::string before = readBytes(path);
+        t->pack();
+        const std::string after = readBytes(path);
+        ASSERT_EQ(after, packedByCopying(before, after.substr(1, 3))) << "seed " << seed;
+        // The store reads what the file holds, and writes on into the new file.
+        const std::string expected = packedByCopying(before, after.substr(1, 3));
+        const std::size_t headerLength = t->headerLength();
+        ASSERT_EQ(t->recordCount(), (after.size() - headerLength - 1) / 47);
+        for (std::uint32_t r = 0; r < t->recordCount(); ++r)
+            ASSERT_EQ(std::string(t->record(r), 46), expected.substr(headerLength + r * 47 + 1, 46)) << r;
+        t->markDeleted(0);
+        EXPECT_EQ(readBytes(path)[headerLength], '*');
+    }
+}
+
+TEST_P(DbfPackTest, APackLetsGoOfTheOldFileAndLeavesNothingBehindAlsoWhenItFails) {
+    TempDir dir;
+    auto t = randomTable(dir, 3000, 7);
+    const std::string path = dir.file("t.dbf");
+    const std::string before = readBytes(path);
+    {
+        FileSizeLimit limit(4096);   // the new file cannot be written whole
+        EXPECT_THROW(t->pack(), DatabaseError);
+    }
+    EXPECT_EQ(filesIn(dir), 1u) << "no temporary file is left behind";
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(t->recordCount(), 3000u);
+
+    t->pack();
+    FileImage::waitForReleases();
+    EXPECT_EQ(holdsOnDeletedFile(path), 0) << "the replaced file is closed and unmapped";
+    EXPECT_EQ(filesIn(dir), 1u);
+    t->empty();
+    FileImage::waitForReleases();
+    EXPECT_EQ(holdsOnDeletedFile(path), 0);
+    EXPECT_EQ(t->recordCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbf, DbfPackTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mapped" : "Copied"; });
