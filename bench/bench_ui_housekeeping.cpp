@@ -73,26 +73,24 @@ std::uint32_t recordsIn(const std::string& path) { return DbfFile::open(path, Op
 
 }  // namespace
 
-// Each iteration copies the header and line files from the generated database (the copy is
-// the yardstick, timed), marks a tenth of the invoices deleted with their lines, starts the
-// program on the copy and times the click on "Упаковать" of the invoice row: both tables
-// packed and opened again shared, the invoice tab showing the first invoice. The ratio of the
-// medians is x_copy.
+// Each iteration copies the generated database, marks a tenth of the invoices deleted with
+// their lines and starts the program on the copy. Then, one right after the other, it times a
+// plain copy of the two files about to be packed (the yardstick) and the click on "Упаковать"
+// of the invoice row: both tables packed and opened again shared, the invoice tab showing the
+// first invoice. x_copy is the median of the ratios of the pairs, so that a machine whose speed
+// drifts between iterations still compares like with like.
 static void BM_PackInvoicesTenthDeleted(benchmark::State& state) {
     const std::string dir = db().directory + "housekeeping/";
-    std::vector<double> packs, copies;
+    const std::string yardstick = db().directory + "housekeeping-copy/";
+    std::vector<double> packs, copies, ratios;
     double headers = 0, lines = 0;
     for (auto _ : state) {
         fs::remove_all(dir);
+        fs::remove_all(yardstick);
         fs::create_directories(dir);
+        fs::create_directories(yardstick);
         for (const auto& entry : fs::directory_iterator(db().directory))
-            if (entry.is_regular_file() && entry.path().filename() != "sv_zakaz.DBF" &&
-                entry.path().filename() != "zakaz.DBF")
-                fs::copy_file(entry.path(), dir + entry.path().filename().string());
-        const auto c0 = std::chrono::steady_clock::now();
-        fs::copy_file(db().directory + "sv_zakaz.DBF", dir + "sv_zakaz.DBF");
-        fs::copy_file(db().directory + "zakaz.DBF", dir + "zakaz.DBF");
-        copies.push_back(secondsSince(c0));
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir + entry.path().filename().string());
         const std::uint32_t deletedHeaders = deleteEveryTenthInvoice(dir + "sv_zakaz.DBF");
         const std::uint32_t deletedLines = deleteEveryTenthInvoice(dir + "zakaz.DBF");
         const std::uint32_t headersBefore = recordsIn(dir + "sv_zakaz.DBF");
@@ -103,12 +101,19 @@ static void BM_PackInvoicesTenthDeleted(benchmark::State& state) {
         QApplication::processEvents();
         QPushButton* pack = program->mainWindow().menuTab()->Button18;
 
+        const auto c0 = std::chrono::steady_clock::now();
+        fs::copy_file(dir + "sv_zakaz.DBF", yardstick + "sv_zakaz.DBF");
+        fs::copy_file(dir + "zakaz.DBF", yardstick + "zakaz.DBF");
+        const double c = secondsSince(c0);
+
         const auto t0 = std::chrono::steady_clock::now();
         pack->click();
         QApplication::processEvents();
         const double s = secondsSince(t0);
-        packs.push_back(s);
         state.SetIterationTime(s);
+        packs.push_back(s);
+        copies.push_back(c);
+        ratios.push_back(s / c);
 
         program.reset();
         if (recordsIn(dir + "sv_zakaz.DBF") != headersBefore - deletedHeaders ||
@@ -120,17 +125,20 @@ static void BM_PackInvoicesTenthDeleted(benchmark::State& state) {
         lines = linesBefore;
     }
     fs::remove_all(dir);
+    fs::remove_all(yardstick);
     if (packs.empty()) return;
-    std::sort(packs.begin(), packs.end());
-    std::sort(copies.begin(), copies.end());
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     state.counters["headers"] = headers;
     state.counters["lines"] = lines;
-    state.counters["pack_ms"] = packs[packs.size() / 2] * 1e3;
-    state.counters["copy_ms"] = copies[copies.size() / 2] * 1e3;
-    state.counters["x_copy"] = packs[packs.size() / 2] / copies[copies.size() / 2];
+    state.counters["pack_ms"] = median(packs) * 1e3;
+    state.counters["copy_ms"] = median(copies) * 1e3;
+    state.counters["x_copy"] = median(ratios);
     state.counters["messages"] = counting.shown;
 }
-BENCHMARK(BM_PackInvoicesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PackInvoicesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
