@@ -173,7 +173,7 @@ std::string SumToWords(long double amount) {
     if (amount < 0) {
         // The magnitude in words after "минус" and one blank; an amount that rounds to zero
         // kopecks gets no sign.
-        const std::string words = SumToWords(-amount);
+        std::string words = SumToWords(-amount);
         if (words == " ") return words;
         return words.front() == ' ' ? "минус" + words : "минус " + words;
     }

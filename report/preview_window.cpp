@@ -318,7 +318,7 @@ void ReportPreview::print() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout(report_));
+    setUpPrinter(report_, printer);
     printer.setDocName(QFileInfo(proposedFileName()).completeBaseName());
     if (!choosePrinter(printer)) return;
     try {

@@ -21,7 +21,7 @@ QString resolve(const std::string& face) {
     if (QFontDatabase::hasFamily(name)) return name;
     for (const Substitute& s : kMetricCompatible) {
         if (name.compare(QLatin1String(s.face), Qt::CaseInsensitive) == 0) {
-            const QString compatible = QString::fromLatin1(s.compatible);
+            QString compatible = QString::fromLatin1(s.compatible);
             if (QFontDatabase::hasFamily(compatible)) return compatible;
         }
     }

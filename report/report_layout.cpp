@@ -63,7 +63,7 @@ private:
     LaidOutReport out_;
     std::vector<std::vector<ItemPlan>> plans_;   // by band, by item
     std::vector<double> sums_;
-    std::vector<std::pair<std::size_t, int>> sumFields_;   // per sum slot: the field of the detail data set
+    std::vector<int> sumFields_;   // per sum: the field of the detail data set it adds
     ReportCursor* detail_ = nullptr;
     std::vector<PendingCount> pendingCounts_;
     double left_ = 0;
@@ -103,7 +103,7 @@ void Layout::plan() {
             } else if (item.kind == ItemKind::Sum) {
                 p.sum = static_cast<int>(sums_.size());
                 sums_.push_back(0);
-                sumFields_.emplace_back(sums_.size() - 1, detail_ ? detail_->fieldIndex(item.field) : -1);
+                sumFields_.push_back(detail_ ? detail_->fieldIndex(item.field) : -1);
             }
         }
     }
@@ -281,7 +281,8 @@ LaidOutReport Layout::run() {
         const ReportBand& band = bandAt(detail);
         for (; !detail_->atEnd(); detail_->next()) {
             ++detailNumber_;
-            for (const auto& [slot, field] : sumFields_) sums_[slot] += field >= 0 ? detail_->number(field) : 0;
+            for (std::size_t k = 0; k < sums_.size(); ++k)
+                if (sumFields_[k] >= 0) sums_[k] += detail_->number(sumFields_[k]);
             const double extra = stretch(band, static_cast<std::size_t>(detail));
             if (y_ + band.height + extra > bottom_ && linesOnPage_ > 0) {
                 newPage();

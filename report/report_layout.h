@@ -12,7 +12,8 @@
 #include "report/report_page.h"
 #include "report/report_template.h"
 
-// The data sets a template reads, by the names its items and settings use.
+// The data sets a template reads, by the names its items and settings use. The cursors are
+// the caller's and must live while the layout runs.
 class ReportData {
 public:
     ReportData& add(std::string name, ReportCursor& cursor);

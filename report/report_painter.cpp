@@ -188,13 +188,17 @@ void writePdf(const LaidOutReport& report, const QString& path) {
     if (!file.commit()) throw ReportError(pdfFailure(path, file).toStdString());
 }
 
-void printReport(const LaidOutReport& report, QPrinter& printer) {
+void setUpPrinter(const LaidOutReport& report, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(report));
     printer.setDocName(QString::fromStdString(report.title));
+}
+
+void printReport(const LaidOutReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
     const int pages = static_cast<int>(report.pages.size());
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    const int from = printer.fromPage() > 0 ? std::min(printer.fromPage(), pages) : 1;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
     // Copies the print system does not make itself are printed here.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     QPainter painter;

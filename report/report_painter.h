@@ -33,7 +33,11 @@ QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi = 96);
 // what was there. A path that cannot be written is a ReportError saying why.
 void writePdf(const LaidOutReport& report, const QString& path);
 
-// Prints the report on a printer the caller has chosen and set up (a print dialog): the
-// pages of the printer's page range (all when it has none), as many copies as it asks for.
-// A printer that cannot start is a ReportError.
+// Gives a printer the report's paper and orientation without margins and the report's title
+// as the document name: what a print dialog then starts from.
+void setUpPrinter(const LaidOutReport& report, QPrinter& printer);
+
+// Prints the report on a printer as the caller (and a print dialog) set it up: the pages of
+// the printer's page range (all when it has none), as many copies as it asks for, each page
+// placed from the paper's corner. A printer that cannot start is a ReportError.
 void printReport(const LaidOutReport& report, QPrinter& printer);
