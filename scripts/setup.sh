@@ -17,5 +17,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# One compile job per core, but no more than the free memory holds (about 1 GB a job):
+# the widget tests' sources take several hundred megabytes each to compile.
+jobs=$(nproc)
+mem_jobs=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
+[ "$mem_jobs" -ge 1 ] 2>/dev/null || mem_jobs=1
+[ "$jobs" -le "$mem_jobs" ] || jobs=$mem_jobs
+export BUILD_JOBS=$jobs
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$jobs"
