@@ -23,7 +23,6 @@ jobs=$(nproc)
 mem_jobs=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
 [ "$mem_jobs" -ge 1 ] 2>/dev/null || mem_jobs=1
 [ "$jobs" -le "$mem_jobs" ] || jobs=$mem_jobs
-export BUILD_JOBS=$jobs
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
