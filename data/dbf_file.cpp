@@ -1,4 +1,4 @@
-// The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
+// The .DBF table file as a record store: mapped at open, every change written through, packed by replacing the file.
 #include "data/dbf_file.h"
 
 #include <fcntl.h>
@@ -11,19 +11,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 
+#include "data/dbf_header.h"
 #include "data/errors.h"
 #include "data/file_lock.h"
 
 namespace {
-
-constexpr int kDescriptorSize = 32;
-constexpr int kBaseHeaderSize = 32;
-constexpr unsigned char kHeaderEnd = 0x0D;
-constexpr char kEofMark = 0x1A;
-constexpr std::size_t kNameBytes = 10;   // an eleventh byte is always NUL
 
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -52,51 +46,6 @@ std::string systemError(int err) {
     }
 }
 
-// "1 запись", "2 записи", "5 записей".
-std::string countOf(std::uint64_t n, const char* one, const char* few, const char* many) {
-    const std::uint64_t lastTwo = n % 100;
-    const std::uint64_t last = n % 10;
-    const char* word = many;
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1) word = one;
-        else if (last >= 2 && last <= 4) word = few;
-    }
-    return std::to_string(n) + " " + word;
-}
-
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put16(char* p, std::uint32_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// Today's date in the header's form: year - 1900, month, day.
-void putToday(char* p) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    p[0] = static_cast<char>(std::clamp(tm.tm_year, 0, 255));
-    p[1] = static_cast<char>(tm.tm_mon + 1);
-    p[2] = static_cast<char>(tm.tm_mday);
-}
-
-bool supportedType(char type) {
-    return type == 'C' || type == 'N' || type == 'F' || type == 'D' || type == 'L';
-}
-
-std::string typeText(unsigned char type) {
-    if (type > 0x20 && type < 0x7F) return std::string(1, static_cast<char>(type));
-    static const char* hex = "0123456789ABCDEF";
-    return std::string("0x") + hex[type >> 4] + hex[type & 0xF];
-}
-
 // Opens the table file for reading and writing (for reading only when writing is not
 // allowed) and takes its lock. Returns the descriptor; throws DatabaseError naming the file.
 int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
@@ -120,41 +69,6 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
 }
 
 }  // namespace
-
-RecordSpan findRecords(const char* body, std::size_t bodyBytes, std::size_t recordLength, std::uint32_t headerCount,
-                       const std::string& fileName) {
-    const std::uint64_t slots = std::min<std::uint64_t>(bodyBytes / recordLength, UINT32_MAX);
-    auto startsWith = [&](std::uint64_t slot, char c) { return body[slot * recordLength] == c; };
-    std::uint64_t n;
-    if (headerCount <= slots) {
-        n = headerCount;
-        // Whole records after the counted ones without an end mark between them: an append
-        // that wrote its record but not the new count. They are real; read them as well, up
-        // to the first slot that does not start with a deletion mark.
-        if (headerCount < slots && !startsWith(headerCount, kEofMark))
-            while (n < slots && (startsWith(n, ' ') || startsWith(n, '*'))) ++n;
-    } else {
-        // The file ends before the count: keep the whole records, drop a partial one. A slot
-        // that starts with the end mark is no record (an end mark with leftovers behind it).
-        n = 0;
-        while (n < slots && !startsWith(n, kEofMark)) ++n;
-    }
-    RecordSpan span;
-    span.count = static_cast<std::uint32_t>(n);
-    const std::size_t end = std::size_t(n) * recordLength;
-    span.eofMark = end < bodyBytes && body[end] == kEofMark;
-    if (n == headerCount) return span;
-    // What the file holds, as a reader would count it: the records before the end mark, and
-    // the bytes of a record that the file breaks off (the end mark itself is none of them).
-    span.note = "Таблица " + fileName + ": в заголовке " + countOf(headerCount, "запись", "записи", "записей") +
-                ", в файле " + countOf(n, "целая запись", "целых записи", "целых записей");
-    const std::size_t rest = bodyBytes - end;
-    if (n < headerCount && rest > 0 && rest < recordLength && !span.eofMark)
-        span.note += " и обрывок записи " + std::to_string(n + 1) + " (" + std::to_string(rest) + " из " +
-                     std::to_string(recordLength) + " байт)";
-    span.note += "; " + std::string(n % 10 == 1 && n % 100 != 11 ? "прочитана " : "прочитаны ") + std::to_string(n) + ".";
-    return span;
-}
 
 void DbfFile::release() {
     if (fd_ >= 0) unlockFile(fd_);
@@ -185,10 +99,6 @@ void DbfFile::readAll() { adopt(readContents(fd_, path_, !readOnly_)); }
 
 DbfFile::Contents DbfFile::readContents(int fd, const std::string& path, bool writable) {
     const std::string name = baseName(path);
-    auto damaged = [&](const std::string& what) {
-        return DatabaseError("Таблица " + name + " повреждена: " + what);
-    };
-
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
@@ -201,51 +111,13 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path, bool wr
     }
     const std::size_t got = c.image.size();
 
-    if (got == 0) throw damaged("файл пуст");
-    if (got < static_cast<std::size_t>(kBaseHeaderSize)) throw damaged("заголовок короче 32 байт");
-    const auto* h = reinterpret_cast<const unsigned char*>(c.image.data());
-    const std::uint32_t headerCount = le32(h + 4);
-    c.headerLength = le16(h + 8);
-    c.recordLength = le16(h + 10);
-    c.languageDriver = h[29];
-    c.codePage = &CodePage::forLanguageDriver(c.languageDriver);
-
-    if (c.headerLength < kBaseHeaderSize + 1)
-        throw damaged("длина заголовка " + std::to_string(c.headerLength) + " байт, меньше 33");
-    if (static_cast<std::size_t>(c.headerLength) > got)
-        throw damaged("файл (" + std::to_string(got) + " байт) короче своего заголовка (" +
-                      std::to_string(c.headerLength) + " байт)");
-    if (c.recordLength == 0) throw damaged("длина записи 0");
-
-    // Field descriptors up to the terminator or the end of the header, whichever comes first.
-    int recordEnd = 1;   // the deletion mark
-    for (int pos = kBaseHeaderSize; pos + kDescriptorSize <= c.headerLength && h[pos] != kHeaderEnd;
-         pos += kDescriptorSize) {
-        const unsigned char* d = h + pos;
-        std::size_t nameLen = 0;
-        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        while (nameLen > 0 && d[nameLen - 1] == ' ') --nameLen;
-        if (nameLen == 0) throw damaged("у поля " + std::to_string(c.fields.size() + 1) + " нет имени");
-        FieldDef f;
-        f.name = c.codePage->toUtf8({reinterpret_cast<const char*>(d), nameLen});
-        f.type = static_cast<char>(d[11]);
-        if (!supportedType(f.type))
-            throw DatabaseError("Таблица " + name + ": поле " + f.name + " имеет неподдерживаемый тип " +
-                                typeText(d[11]));
-        f.width = d[16];
-        f.decimals = (f.type == 'N' || f.type == 'F') ? d[17] : 0;
-        if (f.width == 0) throw damaged("у поля " + f.name + " нулевая длина");
-        if (f.decimals > 0 && f.decimals >= f.width)
-            throw damaged("у поля " + f.name + " длиной " + std::to_string(f.width) + " " +
-                          std::to_string(f.decimals) + " знаков после запятой");
-        if (recordEnd + f.width > c.recordLength)
-            throw damaged("поле " + f.name + " выходит за пределы записи длиной " +
-                          std::to_string(c.recordLength) + " байт");
-        f.offset = recordEnd - 1;
-        recordEnd += f.width;
-        c.fields.push_back(std::move(f));
-    }
-    if (c.fields.empty()) throw damaged("в заголовке нет ни одного поля");
+    DbfHeader h = readDbfHeader(c.image.data(), got, name);
+    c.fields = std::move(h.fields);
+    c.codePage = h.codePage;
+    c.languageDriver = h.languageDriver;
+    c.headerLength = h.headerLength;
+    c.recordLength = h.recordLength;
+    const std::uint32_t headerCount = h.count;
 
     const RecordSpan span = findRecords(c.image.data() + c.headerLength, got - static_cast<std::size_t>(c.headerLength),
                                         static_cast<std::size_t>(c.recordLength), headerCount, name);
@@ -328,10 +200,8 @@ const char* DbfFile::record(std::uint32_t rec) const {
 }
 
 std::vector<char> DbfFile::headerBytes(std::uint32_t count) const {
-    std::vector<char> h(image_.data(), image_.data() + kBaseHeaderSize);
-    putToday(h.data() + 1);
-    put32(h.data() + 4, count);
-    h[28] = 0;   // no production index: the orders are kept in memory
+    std::vector<char> h(image_.data(), image_.data() + kDbfBaseHeaderSize);
+    stampDbfHeader(h.data(), count);
     return h;
 }
 
@@ -344,7 +214,7 @@ void DbfFile::writeHeaderCount() {
     const std::vector<char> h = headerBytes(count_);
     if (!image_.write(fd_, 0, h.data(), h.size())) throw writeError(displayName(), errno);
     if (!eofMark_) {
-        if (!pwriteAll(fd_, &kEofMark, 1, static_cast<off_t>(image_.size())))
+        if (!pwriteAll(fd_, &kDbfEofMark, 1, static_cast<off_t>(image_.size())))
             throw writeError(displayName(), errno);
         eofMark_ = true;
     }
@@ -378,12 +248,12 @@ std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
     block.reserve(bytes.size() + 2);
     block.push_back(' ');
     block.append(bytes);
-    block.push_back(kEofMark);
+    block.push_back(kDbfEofMark);
     const off_t at = static_cast<off_t>(image_.size());
     // On failure the end mark goes back in front of whatever part of the record was written;
     // if even that fails, the next write puts it there.
     auto fail = [&](int err) {
-        if (!pwriteAll(fd_, &kEofMark, 1, at)) {
+        if (!pwriteAll(fd_, &kDbfEofMark, 1, at)) {
             eofMark_ = false;
             headerDirty_ = true;
         }
@@ -463,10 +333,10 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     std::vector<iovec> pieces;
     pieces.reserve(runs.size() + 2);
     pieces.push_back({const_cast<char*>(h.data()), h.size()});
-    pieces.push_back({const_cast<char*>(image_.data()) + kBaseHeaderSize,
-                      static_cast<std::size_t>(headerLength_) - kBaseHeaderSize});
+    pieces.push_back({const_cast<char*>(image_.data()) + kDbfBaseHeaderSize,
+                      static_cast<std::size_t>(headerLength_) - kDbfBaseHeaderSize});
     for (const Run& run : runs) pieces.push_back({const_cast<char*>(image_.data()) + run.from, run.bytes});
-    pieces.push_back({const_cast<char*>(&kEofMark), 1});
+    pieces.push_back({const_cast<char*>(&kDbfEofMark), 1});
     if (!pwritevAll(fd, pieces, 0)) throw fail(errno);
     const std::size_t size = static_cast<std::size_t>(headerLength_) + keep.size() * recordLength;
     FileImage image;
@@ -490,73 +360,7 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
 }
 
 void DbfFile::create(const std::string& path, std::vector<FieldDef> fields, CodePageId codePageId) {
-    const CodePage& cp = CodePage::get(codePageId);
-    const std::string name = baseName(path);
-    auto refuse = [&](const std::string& what) { return DatabaseError("Таблица " + name + ": " + what); };
-    if (fields.empty()) throw refuse("нет ни одного поля");
-    const std::size_t maxFields = (0xFFFF - kBaseHeaderSize - 1) / kDescriptorSize;
-    if (fields.size() > maxFields) throw refuse("больше " + std::to_string(maxFields) + " полей");
-
-    std::vector<std::string> storedNames;
-    std::vector<std::string> upperNames;
-    int offset = 0;
-    for (FieldDef& f : fields) {
-        if (f.name.empty()) throw refuse("у поля нет имени");
-        if (!cp.canEncode(f.name))
-            throw refuse("имя поля " + f.name + " нельзя записать в кодировке " + cp.name());
-        std::string stored = cp.fromUtf8(f.name);
-        if (stored.size() > kNameBytes)
-            throw refuse("имя поля " + f.name + " длиннее " + std::to_string(kNameBytes) + " знаков");
-        if (stored.find_first_of(std::string_view("\0 ", 2)) != std::string::npos)
-            throw refuse("недопустимое имя поля " + f.name);
-        const std::string upperName = upperUtf8(f.name);
-        if (std::find(upperNames.begin(), upperNames.end(), upperName) != upperNames.end())
-            throw refuse("поле " + f.name + " встречается дважды");
-        if (!supportedType(f.type))
-            throw refuse("поле " + f.name + " имеет неподдерживаемый тип " +
-                         typeText(static_cast<unsigned char>(f.type)));
-        switch (f.type) {
-        case 'D': f.width = 8; f.decimals = 0; break;
-        case 'L': f.width = 1; f.decimals = 0; break;
-        case 'C':
-            if (f.width < 1 || f.width > 254)
-                throw refuse("у поля " + f.name + " недопустимая длина " + std::to_string(f.width));
-            f.decimals = 0;
-            break;
-        default:   // N, F
-            if (f.width < 1 || f.width > 20)
-                throw refuse("у поля " + f.name + " недопустимая длина " + std::to_string(f.width));
-            if (f.decimals < 0 || f.decimals > 15 || (f.decimals > 0 && f.decimals >= f.width))
-                throw refuse("у поля " + f.name + " недопустимое число знаков после запятой " +
-                             std::to_string(f.decimals));
-        }
-        f.offset = offset;
-        offset += f.width;
-        storedNames.push_back(std::move(stored));
-        upperNames.push_back(upperName);
-    }
-    const int recordLength = offset + 1;
-    if (recordLength > 0xFFFF) throw refuse("запись длиннее 65535 байт");
-    const int headerLength = kBaseHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;
-
-    std::vector<char> bytes(static_cast<std::size_t>(headerLength) + 1, 0);
-    bytes[0] = 0x03;   // dBase III+ table without memo file
-    putToday(bytes.data() + 1);
-    put32(bytes.data() + 4, 0);
-    put16(bytes.data() + 8, static_cast<std::uint32_t>(headerLength));
-    put16(bytes.data() + 10, static_cast<std::uint32_t>(recordLength));
-    bytes[29] = static_cast<char>(cp.languageDriver());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        char* d = bytes.data() + kBaseHeaderSize + kDescriptorSize * i;
-        std::memcpy(d, storedNames[i].data(), storedNames[i].size());
-        d[11] = fields[i].type;
-        put32(d + 12, static_cast<std::uint32_t>(fields[i].offset + 1));   // displacement in the record
-        d[16] = static_cast<char>(fields[i].width);
-        d[17] = static_cast<char>(fields[i].decimals);
-    }
-    bytes[headerLength - 1] = static_cast<char>(kHeaderEnd);
-    bytes[headerLength] = kEofMark;
-
+    const std::string bytes = newDbfHeader(fields, CodePage::get(codePageId), baseName(path));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) throw DatabaseError("Таблица " + path + " уже существует");

@@ -1,4 +1,4 @@
-// The .DBF table file: dBase III+/IV header, field descriptors, records, deletion and end-of-file marks.
+// The .DBF table file as a record store: mapped at open, every change written through, packed by replacing the file.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +12,6 @@
 
 #include "data/file_image.h"
 #include "data/record_store.h"
-
-// Where the records of a table file end: the header's count, unless the file says otherwise
-// (see DbfFile), whether an end-of-file mark follows them, and what the file was found to hold
-// when the count disagrees. `body` is the file after its header, `bodyBytes` long.
-struct RecordSpan {
-    std::uint32_t count = 0;
-    bool eofMark = false;
-    std::string note;   // empty when the header's count holds
-};
-RecordSpan findRecords(const char* body, std::size_t bodyBytes, std::size_t recordLength, std::uint32_t headerCount,
-                       const std::string& fileName);
 
 // A table file held in memory while it is open, mapped (FileImage), every change written
 // through to the file at once: a post or a deletion mark is a write into the mapping, an

@@ -308,45 +308,6 @@ TEST(DbfFile, CountPastTheEndMarkStopsAtTheMark) {
     EXPECT_EQ(t->repairNote(), "Таблица client.DBF: в заголовке 5 записей, в файле 3 целых записи; прочитаны 3.");
 }
 
-// Where the records end, and what the note says, on bodies of records of 10 bytes written as
-// letters: R a live record, D a deleted one, E the end mark, p a byte of a broken-off record.
-TEST(DbfFile, RecordsEndAtTheCountOrWhereTheFileSaysWithoutCountingTheEndMark) {
-    struct Case {
-        std::uint32_t headerCount;
-        const char* body;
-        std::uint32_t count;
-        bool eofMark;
-        const char* note;
-    };
-    const Case cases[] = {
-        {3, "RRRE", 3, true, ""},
-        {0, "E", 0, true, ""},
-        {3, "RRR", 3, false, ""},
-        {4, "RRRE", 3, true, "в заголовке 4 записи, в файле 3 целых записи; прочитаны 3."},
-        {4, "RRRpppp", 3, false, "в заголовке 4 записи, в файле 3 целых записи и обрывок записи 4 (4 из 10 байт); прочитаны 3."},
-        {5, "RRREppppppppp", 3, true, "в заголовке 5 записей, в файле 3 целых записи; прочитаны 3."},
-        {5, "RRREpppppppppppp", 3, true, "в заголовке 5 записей, в файле 3 целых записи; прочитаны 3."},
-        {2, "RRDE", 3, true, "в заголовке 2 записи, в файле 3 целых записи; прочитаны 3."},
-        {2, "RREpppppppppp", 2, true, ""},
-        {1, "E", 0, true, "в заголовке 1 запись, в файле 0 целых записей; прочитаны 0."},
-        {22, "RRRRRRRRRRRRRRRRRRRRRE", 21, true, "в заголовке 22 записи, в файле 21 целая запись; прочитана 21."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.headerCount) + " " + c.body);
-        std::string body;
-        for (const char* p = c.body; *p; ++p) {
-            if (*p == 'R') body += " record...";
-            if (*p == 'D') body += "*deleted..";
-            if (*p == 'E') body += '\x1A';
-            if (*p == 'p') body += 'p';
-        }
-        const RecordSpan span = findRecords(body.data(), body.size(), 10, c.headerCount, "t.dbf");
-        EXPECT_EQ(span.count, c.count);
-        EXPECT_EQ(span.eofMark, c.eofMark);
-        EXPECT_EQ(span.note, *c.note ? std::string("Таблица t.dbf: ") + c.note : "");
-    }
-}
-
 TEST(DbfFile, FirstWriteOfATruncatedFileCountsOnlyWholeRecords) {
     TempDir dir;
     const std::string path = copyFixture("client_truncated.dbf", dir);
