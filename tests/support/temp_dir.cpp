@@ -1,11 +1,26 @@
 // A temporary directory for one test, removed with everything in it when the test ends.
 #include "support/temp_dir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <stdexcept>
 
+std::filesystem::path testTempRoot() {
+    const std::filesystem::path root(TEST_TMP_ROOT);
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+void keepRuntimeDirectoryWithTheTests() {
+    if (std::getenv("XDG_RUNTIME_DIR")) return;
+    const std::string runtime = (testTempRoot() / "runtime").string();
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "invoices-test-XXXXXX").string();
+    std::string pattern = (testTempRoot() / "invoices-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

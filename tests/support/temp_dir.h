@@ -4,6 +4,16 @@
 #include <filesystem>
 #include <string>
 
+// The one directory under which the tests make theirs: the build's test-tmp, which the test run
+// removes after its last test, so that a test that crashes or is killed at its timeout leaves
+// nothing behind either. Made when missing.
+std::filesystem::path testTempRoot();
+
+// Points Qt's runtime directory (XDG_RUNTIME_DIR, when the environment sets none) into the
+// tests' root, so that a test main with a QApplication leaves nothing in the system's
+// temporary directory either. Called before the QApplication is made.
+void keepRuntimeDirectoryWithTheTests();
+
 class TempDir {
 public:
     TempDir();

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "data/text_format.h"
+#include "support/temp_dir.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    keepRuntimeDirectoryWithTheTests();
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("invoices-tests"));
