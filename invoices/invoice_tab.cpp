@@ -16,9 +16,8 @@
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
 #include "invoices/payments.h"
-#include "reference/client_chooser.h"
-#include "reference/goods_chooser.h"
 #include "widgets/colours.h"
+#include "widgets/component_name.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"
@@ -27,7 +26,9 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/control_events.h"
 #include "widgets/guard.h"
+#include "widgets/icons.h"
 #include "widgets/message_box.h"
+#include "widgets/placement.h"
 
 namespace {
 
@@ -36,29 +37,18 @@ const QColor kTeal(0, 128, 128);
 // The document buttons stay inactive until the documents can be printed.
 const char* const kNoPrintingYet = "Печать документов пока недоступна";
 
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* label = named(new QLabel(text, parent), name);
     label->setGeometry(x, y, 68, 17);
     return label;
 }
 
-// A small icon button beside a captioned button; `hint` is its tool tip (may be empty) and
-// `name` what assistive technology calls it.
-QToolButton* makeIconButton(QWidget* parent, const char* objectName, Picture picture, const QString& hint,
-                            const QString& name, int x, int y) {
-    auto* button = named(new QToolButton(parent), objectName);
-    button->setIcon(pictureIcon(picture));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(x, y, 23, 23);
-    if (!hint.isEmpty()) button->setToolTip(hint);
-    button->setAccessibleName(name);
+// A small icon button beside a captioned button, at its place on the header panel; `hint` is
+// its tool tip (may be empty) and `name` what assistive technology calls it.
+QToolButton* iconButtonAt(QWidget* parent, const char* objectName, Picture picture, const QString& hint,
+                          const QString& name, int x, int y) {
+    QToolButton* button = makeIconButton(parent, objectName, picture, name, hint);
+    button->move(x, y);
     return button;
 }
 
@@ -112,7 +102,7 @@ void InvoiceTab::buildHeader() {
     TDataSource* header = &dm_.DataSource6;
 
     // Top strip: delete, the key, the total, the paid sum and the payment commands.
-    SpeedButton21 = makeIconButton(Panel1, "SpeedButton21", Picture::WasteBin, QStringLiteral("Удалить фактуру"),
+    SpeedButton21 = iconButtonAt(Panel1, "SpeedButton21", Picture::WasteBin, QStringLiteral("Удалить фактуру"),
                                    QStringLiteral("Удалить фактуру"), 2, 2);
 
     DBText1 = named(new DBText(Panel1), "DBText1");
@@ -181,10 +171,10 @@ void InvoiceTab::buildHeader() {
     DBDateEdit1->setGeometry(290, row1, 96, 22);
     setLabelFor(Label14, DBDateEdit1);
 
-    SpeedButton10 = makeIconButton(Panel1, "SpeedButton10", Picture::Invoice, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton10 = iconButtonAt(Panel1, "SpeedButton10", Picture::Invoice, QString::fromUtf8(kNoPrintingYet),
                                    QStringLiteral("Счет-фактура"), 390, row1 - 1);
     Button7 = makeButton(Panel1, "Button7", QStringLiteral("Счет-фактура"), 413, row1 - 1, 100);
-    SpeedButton13 = makeIconButton(Panel1, "SpeedButton13", Picture::NewPage, QStringLiteral("< Новый заказ >"),
+    SpeedButton13 = iconButtonAt(Panel1, "SpeedButton13", Picture::NewPage, QStringLiteral("< Новый заказ >"),
                                    QStringLiteral("< Новый заказ >"), 517, row1 - 1);
     Button9 = makeButton(Panel1, "Button9", QStringLiteral("Новая фактура"), 540, row1 - 1, 86);
 
@@ -214,10 +204,10 @@ void InvoiceTab::buildHeader() {
     DBDateEdit2->setGeometry(290, row2, 96, 22);
     setLabelFor(Label16, DBDateEdit2);
 
-    SpeedButton9 = makeIconButton(Panel1, "SpeedButton9", Picture::Waybill, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton9 = iconButtonAt(Panel1, "SpeedButton9", Picture::Waybill, QString::fromUtf8(kNoPrintingYet),
                                   QStringLiteral("Накладная"), 390, row2 - 1);
     Button6 = makeButton(Panel1, "Button6", QStringLiteral("Накладная"), 413, row2 - 1, 100);
-    SpeedButton1 = makeIconButton(Panel1, "SpeedButton1", Picture::Sum, QString(), QStringLiteral("Сумма"), 517,
+    SpeedButton1 = iconButtonAt(Panel1, "SpeedButton1", Picture::Sum, QString(), QStringLiteral("Сумма"), 517,
                                   row2 - 1);
     Button11 = makeButton(Panel1, "Button11", QStringLiteral("Сумма"), 540, row2 - 1, 86);
 
@@ -235,10 +225,10 @@ void InvoiceTab::buildHeader() {
     DateEdit1->setGeometry(290, row3, 96, 22);
     setLabelFor(Label18, DateEdit1);
 
-    SpeedButton6 = makeIconButton(Panel1, "SpeedButton6", Picture::CashOrder, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton6 = iconButtonAt(Panel1, "SpeedButton6", Picture::CashOrder, QString::fromUtf8(kNoPrintingYet),
                                   QStringLiteral("Кассовый ордер"), 390, row3 - 1);
     Button5 = makeButton(Panel1, "Button5", QStringLiteral("Кассовый ордер"), 413, row3 - 1, 100);
-    SpeedButton7 = makeIconButton(Panel1, "SpeedButton7", Picture::NewGood, QStringLiteral("< Новый товар >"),
+    SpeedButton7 = iconButtonAt(Panel1, "SpeedButton7", Picture::NewGood, QStringLiteral("< Новый товар >"),
                                   QStringLiteral("< Новый товар >"), 517, row3 - 1);
     Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
     Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
@@ -320,6 +310,11 @@ InvoiceTab::~InvoiceTab() = default;
 
 LineGridLink& InvoiceTab::lineGridLink() const { return *lineGrid_; }
 
+void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
+    clientChooser_ = clientChooser;
+    goodsChooser_ = goodsChooser;
+}
+
 InvoiceRules& InvoiceTab::rules() const { return form_.rules(); }
 
 // --- handlers
@@ -332,14 +327,8 @@ void InvoiceTab::Button9Click() {
 }
 void InvoiceTab::SpeedButton13Click() { Button9->click(); }
 
-void InvoiceTab::N1Click() {
-    if (Form11) {
-        // Shown again when it is open already: it comes to the front with the focus.
-        Form11->show();
-        Form11->raise();
-        Form11->activateWindow();
-    }
-}
+// Shown again when it is open already, a chooser comes to the front with the focus.
+void InvoiceTab::N1Click() { showInFront(clientChooser_); }
 
 void InvoiceTab::N2Click() {
     form_.showClientsTab();
@@ -365,12 +354,7 @@ void InvoiceTab::SpeedButton1Click() { Button11->click(); }
 
 void InvoiceTab::Button8Click() {
     rules().addLine();
-    if (Form10) {
-        // Shown again when it is open already: it comes to the front with the focus.
-        Form10->show();
-        Form10->raise();
-        Form10->activateWindow();
-    }
+    showInFront(goodsChooser_);
 }
 
 void InvoiceTab::SpeedButton7Click() { Button8->click(); }

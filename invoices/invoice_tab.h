@@ -34,6 +34,8 @@ public:
 
     // The line grid as the invoice rules detach and reattach it.
     LineGridLink& lineGridLink() const;
+    // The windows that "Выбрать" and "+ Товар" show: the client and the goods chooser.
+    void setChoosers(QWidget* clientChooser, QWidget* goodsChooser);
 
     // --- header panel
     QWidget* Panel1;                 // the header panel
@@ -117,4 +119,6 @@ private:
     TDM& dm_;
     TForm1& form_;
     std::unique_ptr<LineGrid> lineGrid_;
+    QWidget* clientChooser_ = nullptr;
+    QWidget* goodsChooser_ = nullptr;
 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QIcon>
 #include <QMainWindow>
 #include <string>
 
@@ -25,24 +24,6 @@ inline constexpr const char* kProgramReleaseDate = "18.12.2026";
 // "Счета-фактуры 1.0 от 18.12.2026"
 QString mainWindowCaption();
 
-// The small pictures of the icon buttons on the main window's tabs, drawn by the program.
-enum class Picture {
-    WasteBin,    // delete, clear a table
-    NewPage,     // a page with a red plus: new invoice, new record
-    Invoice,     // the invoice document
-    Waybill,     // the waybill document
-    CashOrder,   // the cash receipt order
-    Sum,         // recompute the total
-    NewGood,     // a box with a red plus: a new line with a good
-    Fonts,       // report fonts
-    Page,        // a page: a card, a file
-    Magnifier,   // sales analysis
-    Calculator,  // recompute prices
-    ArrowLeft,
-    ArrowRight,
-    Diskette,    // save
-};
-QIcon pictureIcon(Picture picture);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

@@ -19,20 +19,16 @@
 #include "reference/housekeeping.h"
 #include "reference/requisites.h"
 #include "widgets/colours.h"
+#include "widgets/component_name.h"
 #include "widgets/db_edit.h"
 #include "widgets/guard.h"
+#include "widgets/icons.h"
 #include "widgets/message_box.h"
 #include "widgets/settings_store.h"
 
 namespace {
 
 const QColor kTeal(0, 128, 128);
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A group whose caption (and labels) are teal; its edits and buttons keep their own colours.
 QGroupBox* tealGroup(QWidget* parent, const char* name, const QString& caption) {
@@ -41,16 +37,6 @@ QGroupBox* tealGroup(QWidget* parent, const char* name, const QString& caption) 
     palette.setColor(QPalette::WindowText, kTeal);
     group->setPalette(palette);
     return group;
-}
-
-QToolButton* iconButton(QWidget* parent, const char* objectName, Picture picture, const QString& name) {
-    auto* button = named(new QToolButton(parent), objectName);
-    button->setIcon(pictureIcon(picture));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(23, 23);
-    button->setAccessibleName(name);
-    return button;
 }
 
 QPushButton* button(QWidget* parent, const char* objectName, const QString& caption) {
@@ -121,7 +107,7 @@ QString MenuTab::webAddress() {
 MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
     GroupBox2 = buildClearing();
 
-    SpeedButton20 = iconButton(this, "SpeedButton20", Picture::Fonts, QStringLiteral("Настройка шрифтов"));
+    SpeedButton20 = makeIconButton(this, "SpeedButton20", Picture::Fonts, QStringLiteral("Настройка шрифтов"));
     Button17 = button(this, "Button17", QStringLiteral("Настройка шрифтов"));
     // The report font settings window does not exist yet.
     SpeedButton20->setEnabled(false);
@@ -211,7 +197,7 @@ QGroupBox* MenuTab::buildClearing() {
     int r = 0;
     for (const ClearingRow& row : rows) {
         const QString caption = QString::fromUtf8(row.caption);
-        row.icon = iconButton(group, row.iconName, Picture::WasteBin, caption);
+        row.icon = makeIconButton(group, row.iconName, Picture::WasteBin, caption);
         row.clear = button(group, row.clearName, caption);
         row.clear->setFixedWidth(145);
         row.pack = button(group, row.packName, QStringLiteral("Упаковать"));
@@ -264,11 +250,11 @@ QGroupBox* MenuTab::buildRequisites() {
         ++r;
     }
 
-    SpeedButton3 = iconButton(group, "SpeedButton3", Picture::NewPage, QStringLiteral("Новые"));
+    SpeedButton3 = makeIconButton(group, "SpeedButton3", Picture::NewPage, QStringLiteral("Новые"));
     Button12 = button(group, "Button12", QStringLiteral("Новые"));
-    SpeedButton8 = iconButton(group, "SpeedButton8", Picture::ArrowLeft, QStringLiteral("Предыдущие реквизиты"));
-    SpeedButton11 = iconButton(group, "SpeedButton11", Picture::ArrowRight, QStringLiteral("Следующие реквизиты"));
-    SpeedButton4 = iconButton(group, "SpeedButton4", Picture::Diskette, QStringLiteral("Сохранить"));
+    SpeedButton8 = makeIconButton(group, "SpeedButton8", Picture::ArrowLeft, QStringLiteral("Предыдущие реквизиты"));
+    SpeedButton11 = makeIconButton(group, "SpeedButton11", Picture::ArrowRight, QStringLiteral("Следующие реквизиты"));
+    SpeedButton4 = makeIconButton(group, "SpeedButton4", Picture::Diskette, QStringLiteral("Сохранить"));
     Button1 = button(group, "Button1", QStringLiteral("Сохранить"));
     auto* strip = new QHBoxLayout;
     strip->setSpacing(2);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QWindow>
 #include <initializer_list>
 
 #include "data/data_module.h"
@@ -147,13 +146,8 @@ TForm4::TForm4(TDM& dm, QWidget* mainWindow, QLineEdit* keyEdit)
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    fitOuterSize();
-}
-
-void TForm4::fitOuterSize() {
     // The outer size is fixed; the frame the window system draws comes off the inside.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setFixedSize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    placement_ = new SecondaryPlacement(this, mainWindow_, QSize(kOuterWidth, kOuterHeight), OuterSize::Fixed);
 }
 
 void TForm4::showEvent(QShowEvent* event) {
@@ -164,8 +158,7 @@ void TForm4::showEvent(QShowEvent* event) {
 }
 
 void TForm4::FormActivate() {
-    fitOuterSize();
-    placeTopRight(this, mainWindow_);
+    placement_->place();
     // Only the displays show "0"; the fields stay empty.
     if (blank(DBEdit1->text())) DBEdit1->setText(QStringLiteral("0"));
     if (blank(DBEdit2->text())) DBEdit2->setText(QStringLiteral("0"));

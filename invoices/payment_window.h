@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class SecondaryPlacement;
 class TDM;
 
 // Shown modally over the main window. It shows the current header's payment date (editable),
@@ -50,11 +51,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fitOuterSize();
-
     TDM& dm_;
     QWidget* mainWindow_;
     QLineEdit* keyEdit_;
+    SecondaryPlacement* placement_;   // owned by the window
 };
 
 // The one payment window of the program; set by the program start.

@@ -33,6 +33,7 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     form10_ = std::make_unique<TForm10>(*dm_, form1_->rules(), form1_.get());
     form10_->setLineGrid(form1_->invoiceTab()->DBGrid5);
     Form10 = form10_.get();
+    form1_->invoiceTab()->setChoosers(form11_.get(), form10_.get());
     // Still to come here: the report font settings window Form3.
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
     Form4 = form4_.get();

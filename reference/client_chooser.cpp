@@ -26,9 +26,7 @@ TForm11::TForm11(TDM& dm, InvoiceRules& rules, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), rules_(rules), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Выбор клиента"));
-    // Until the window system has framed the window (if it does) its client area takes the
-    // whole opening size.
-    resize(kOuterWidth, kOuterHeight);
+    placement_ = new SecondaryPlacement(this, mainWindow_, QSize(kOuterWidth, kOuterHeight), OuterSize::Opening);
 
     // The search field across the whole width: bold black text on light grey.
     Edit1 = new QLineEdit(this);
@@ -78,24 +76,6 @@ TForm11::~TForm11() {
 
 // --- window
 
-bool TForm11::event(QEvent* event) {
-    const bool result = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
-        // The window system frames a window some time after it is shown: only then are its
-        // outer size (the first time) and its place known.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame != frame_) {
-            frame_ = frame;
-            if (!outerSizeFitted_) {
-                fitOuterSize();
-                outerSizeFitted_ = true;
-            }
-            placeTopRight(this, mainWindow_);
-        }
-    }
-    return result;
-}
-
 void TForm11::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // Placed, focused and bound at once even where the window system is slow to activate
@@ -106,25 +86,16 @@ void TForm11::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm11::fitOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-}
-
 void TForm11::leave() {
     DBGrid1->setDataSource(nullptr);
     hide();
-    if (mainWindow_) {
-        mainWindow_->show();
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
+    showInFront(mainWindow_);
 }
 
 // --- handlers
 
 void TForm11::FormActivate() {
-    placeTopRight(this, mainWindow_);
+    placement_->place();
     Edit1->setFocus(Qt::OtherFocusReason);
     DBGrid1->setDataSource(&dm_.DataSource5);
 }

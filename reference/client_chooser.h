@@ -8,6 +8,7 @@ class InvoiceRules;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class SecondaryPlacement;
 class TDM;
 
 // A sizeable top-level window staying on top, shown without blocking the main window. It
@@ -39,20 +40,16 @@ public:
     QPushButton* Button2;   // "Отмена"
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The opening outer size: the client area is the outer size less the frame.
-    void fitOuterSize();
     // Unbinds the grid, hides the chooser and brings the main window to the front.
     void leave();
 
     TDM& dm_;
     InvoiceRules& rules_;
     QWidget* mainWindow_;
-    QSize frame_{0, 0};              // the frame's share of the outer size, as last seen
-    bool outerSizeFitted_ = false;   // the frame was known once: the user's size stays
+    SecondaryPlacement* placement_;   // owned by the window
 };
 
 // The one client chooser of the program; set by the program start.

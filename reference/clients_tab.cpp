@@ -8,38 +8,19 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "invoices/main_window.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
+#include "widgets/component_name.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dropdown_button.h"
-
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QToolButton* iconButton(QWidget* parent, const char* objectName, Picture picture, const QString& hint) {
-    auto* button = named(new QToolButton(parent), objectName);
-    button->setIcon(pictureIcon(picture));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(25, 25);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    return button;
-}
-
-}  // namespace
+#include "widgets/icons.h"
 
 ClientsTab::ClientsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
     Panel4 = named(new QWidget(this), "Panel4");
     Panel4->setFixedHeight(40);
-    SpeedButton23 = iconButton(Panel4, "SpeedButton23", Picture::NewPage, QStringLiteral("<Новый клиент>"));
+    SpeedButton23 = makeIconButton(Panel4, "SpeedButton23", Picture::NewPage,
+                                   QStringLiteral("<Новый клиент>"), QStringLiteral("<Новый клиент>"), 25);
     Button2 = named(new QPushButton(QStringLiteral("Новый клиент"), Panel4), "Button2");
     RxSpeedButton3 = named(new DropDownButton(Panel4), "RxSpeedButton3");
     RxSpeedButton3->setAccessibleName(QStringLiteral("Режим поиска"));
@@ -49,8 +30,10 @@ ClientsTab::ClientsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent)
     Edit5->setToolTip(QStringLiteral("Поиск"));
     setControlName(Edit5, QStringLiteral("Поиск"));
     setBackground(Edit5, kSearchGrey);
-    SpeedButton15 = iconButton(Panel4, "SpeedButton15", Picture::Magnifier, QStringLiteral("Анализ продаж по клиенту"));
-    SpeedButton14 = iconButton(Panel4, "SpeedButton14", Picture::Page, QStringLiteral("Карточка клиента"));
+    const QString sales = QStringLiteral("Анализ продаж по клиенту");
+    SpeedButton15 = makeIconButton(Panel4, "SpeedButton15", Picture::Magnifier, sales, sales, 25);
+    SpeedButton14 = makeIconButton(Panel4, "SpeedButton14", Picture::Page,
+                                   QStringLiteral("Карточка клиента"), QStringLiteral("Карточка клиента"), 25);
 
     auto* strip = new QHBoxLayout(Panel4);
     strip->setContentsMargins(4, 4, 4, 4);

@@ -57,11 +57,9 @@ TForm10::TForm10(TDM& dm, InvoiceRules& rules, QWidget* mainWindow)
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Выбор товара"));
-    // Until the window system has framed the window its client area takes the whole outer
-    // size; fitOuterSize() takes the frame off as soon as it is known. Where there is no
-    // frame (the offscreen platform, X without a window manager) the client area stays
-    // 374 x 370.
-    setFixedSize(kOuterWidth, kOuterHeight);
+    // Where there is no frame (the offscreen platform, X without a window manager) the
+    // client area stays 374 x 370.
+    placement_ = new SecondaryPlacement(this, mainWindow_, QSize(kOuterWidth, kOuterHeight), OuterSize::Fixed);
 
     // --- the search-mode menu: three radio items, the number mode checked at first
     PopupMenu1 = new QMenu(this);
@@ -164,21 +162,6 @@ void TForm10::setLineGrid(QWidget* grid) { lineGrid_ = grid; }
 
 // --- window
 
-bool TForm10::event(QEvent* event) {
-    const bool result = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
-        // The window system frames a window some time after it is shown: only then are its
-        // outer size and place known, so it gets both again.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame != frame_) {
-            frame_ = frame;
-            fitOuterSize();
-            placeTopRight(this, mainWindow_);
-        }
-    }
-    return result;
-}
-
 void TForm10::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         restoreSettings();
@@ -193,12 +176,6 @@ void TForm10::showEvent(QShowEvent* event) {
 void TForm10::hideEvent(QHideEvent* event) {
     saveSettings();
     QWidget::hideEvent(event);
-}
-
-void TForm10::fitOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    if (minimumSize() != client || maximumSize() != client || size() != client) setFixedSize(client);
 }
 
 void TForm10::restoreSettings() {
@@ -243,8 +220,7 @@ void TForm10::leaveToLineGrid() {
 // --- handlers
 
 void TForm10::FormActivate() {
-    fitOuterSize();
-    placeTopRight(this, mainWindow_);
+    placement_->place();
     search_->colourColumns();
     Edit1->setFocus(Qt::OtherFocusReason);
 }

@@ -14,6 +14,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class SecondaryPlacement;
 class TDM;
 
 // A top-level window of fixed outer size without system menu, staying on top, shown without
@@ -65,7 +66,6 @@ public:
     QAction* N3;            // "По наименованию"
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -73,16 +73,13 @@ private:
     // The settings of the window: the mode items' check states and the window state.
     void restoreSettings();
     void saveSettings();
-    // Gives the window its fixed outer size: the client area is the outer size less the frame
-    // that the window system puts around it (none on a system without frames).
-    void fitOuterSize();
     void leaveToLineGrid();
 
     TDM& dm_;
     InvoiceRules& rules_;
     QWidget* mainWindow_;
     QWidget* lineGrid_ = nullptr;
-    QSize frame_{0, 0};   // the frame's share of the outer size, as last seen
+    SecondaryPlacement* placement_;   // owned by the window
     QActionGroup* modeGroup_;
     std::unique_ptr<AsYouTypeSearch> search_;
 };

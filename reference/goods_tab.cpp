@@ -9,37 +9,19 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "invoices/main_window.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
+#include "widgets/component_name.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dropdown_button.h"
-
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QToolButton* iconButton(QWidget* parent, const char* objectName, Picture picture, const QString& name) {
-    auto* button = named(new QToolButton(parent), objectName);
-    button->setIcon(pictureIcon(picture));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(25, 25);
-    button->setAccessibleName(name);
-    return button;
-}
-
-}  // namespace
+#include "widgets/icons.h"
 
 GoodsTab::GoodsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
     Panel3 = named(new QWidget(this), "Panel3");
     Panel3->setFixedHeight(40);
-    SpeedButton16 = iconButton(Panel3, "SpeedButton16", Picture::NewPage, QStringLiteral("Новый товар"));
+    SpeedButton16 = makeIconButton(Panel3, "SpeedButton16", Picture::NewPage,
+                                   QStringLiteral("Новый товар"), QString(), 25);
     Button14 = named(new QPushButton(QStringLiteral("Новый товар"), Panel3), "Button14");
     RxSpeedButton1 = named(new DropDownButton(Panel3), "RxSpeedButton1");
     RxSpeedButton1->setAccessibleName(QStringLiteral("Режим поиска"));
@@ -49,8 +31,10 @@ GoodsTab::GoodsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm
     Edit1->setToolTip(QStringLiteral("Поиск"));
     setControlName(Edit1, QStringLiteral("Поиск"));
     setBackground(Edit1, kSearchGrey);
-    SpeedButton19 = iconButton(Panel3, "SpeedButton19", Picture::Page, QStringLiteral("Открыть в электронной таблице"));
-    SpeedButton17 = iconButton(Panel3, "SpeedButton17", Picture::Calculator, QStringLiteral("Пересчитать цены"));
+    SpeedButton19 = makeIconButton(Panel3, "SpeedButton19", Picture::Page,
+                                   QStringLiteral("Открыть в электронной таблице"), QString(), 25);
+    SpeedButton17 = makeIconButton(Panel3, "SpeedButton17", Picture::Calculator,
+                                   QStringLiteral("Пересчитать цены"), QString(), 25);
 
     auto* strip = new QHBoxLayout(Panel3);
     strip->setContentsMargins(4, 4, 4, 4);

@@ -1,8 +1,48 @@
-// Top-right placement of secondary windows against the main window.
+// Secondary windows against the main window: the top-right placement, their outer size as the window system frames them, and bringing one to the front.
 #pragma once
 
+#include <QObject>
+#include <QSize>
+
+class QEvent;
 class QWidget;
 
 // Puts `window`'s top edge 22 pixels below the main window's top edge and its right edge
 // flush with the main window's right edge (outer sizes, frames included).
 void placeTopRight(QWidget* window, QWidget* mainWindow);
+
+// Shows a window that may be open already: it comes to the front and becomes active.
+void showInFront(QWidget* window);
+
+// How a secondary window keeps its outer size, frame included.
+enum class OuterSize {
+    Fixed,     // the user cannot resize it: its client area is always the outer size less the frame
+    Opening,   // it opens at that size once the frame is known; then it keeps what the user gives it
+};
+
+// Keeps a secondary window at its outer size and at the top-right place against the main
+// window. The window system frames a window some time after it is shown, and only then are its
+// outer size and its place known: so both are set again whenever the frame around the window
+// is seen to change while it is visible (after a move, a resize or its activation). Until then, and where the window system draws no frame, the
+// client area takes the whole outer size. Made with the window as its parent.
+class SecondaryPlacement : public QObject {
+public:
+    SecondaryPlacement(QWidget* window, QWidget* mainWindow, QSize outerSize, OuterSize kind);
+
+    // What the window does each time it becomes active: a fixed size is fitted to the frame
+    // again, then the window takes the top-right place.
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitOuterSize();
+
+    QWidget* window_;
+    QWidget* mainWindow_;
+    QSize outer_;
+    OuterSize kind_;
+    QSize frame_{0, 0};      // the frame's share of the outer size, as last seen
+    bool opened_ = false;    // an opening size was fitted to a known frame: the user's size stays
+};
