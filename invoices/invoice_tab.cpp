@@ -32,8 +32,6 @@
 
 namespace {
 
-const QColor kTeal(0, 128, 128);
-
 // The document buttons stay inactive until the documents can be printed.
 const char* const kNoPrintingYet = "Печать документов пока недоступна";
 
