@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "bench/generate.h"
 #include "data/dbf_file.h"
 #include "data/table.h"
@@ -35,23 +36,6 @@ long residentBytes() {
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
-}
-
-// Reading the file once from start to end, as a plain reader does: in 1 MB pieces into one
-// buffer.
-double readWholeFileSeconds(const std::string& path) {
-    static std::vector<char> buf(1 << 20);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    long sum = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n <= 0) break;
-        sum += buf[static_cast<std::size_t>(n) - 1];
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void openLines(TTable& t) {

@@ -1,6 +1,7 @@
 // Generated databases of a firm's size for the benchmarks: goods, clients, invoices and their lines.
 #include "bench/generate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,17 +90,18 @@ const std::vector<std::string>& goodsWords() {
     return words;
 }
 
-GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines) {
+GeneratedDatabase generateDatabase(int goods, int invoices, int linesPerInvoice, int lastInvoiceLines, int clients) {
     std::string pattern = (fs::temp_directory_path() / "invoices-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     static std::string cleanup;
     cleanup = pattern;
     std::atexit([] { std::error_code ec; fs::remove_all(cleanup, ec); });
-    return generateDatabaseIn(pattern + "/", goods, invoices, linesPerInvoice, lastInvoiceLines);
+    return generateDatabaseIn(pattern + "/", goods, invoices, linesPerInvoice, lastInvoiceLines, CodePageId::Cp866,
+                              clients);
 }
 
 GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, int invoices, int linesPerInvoice,
-                                     int lastInvoiceLines, CodePageId codePage) {
+                                     int lastInvoiceLines, CodePageId codePage, int clients) {
     GeneratedDatabase db;
     db.directory = directory;
     if (db.directory.empty() || db.directory.back() != '/') db.directory += '/';
@@ -138,17 +140,21 @@ GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, in
         }
         w.finish();
     }
+    clients = std::max(clients, 1);
+    std::vector<std::string> clientNames(static_cast<std::size_t>(clients) + 1);
     {
         BulkWriter w(db.directory + "client.DBF");
-        for (int i = 1; i <= 1000; ++i) {
+        for (int i = 1; i <= clients; ++i) {
+            clientNames[static_cast<std::size_t>(i)] = "ООО " + open + words[word(rng)] + "-" + std::to_string(i) + close;
             w.set("КОД_КЛ", std::to_string(i));
-            w.set("КЛИЕНТ", "ООО " + open + words[word(rng)] + "-" + std::to_string(i) + close);
+            w.set("КЛИЕНТ", clientNames[static_cast<std::size_t>(i)]);
             w.set("ГОРОД", "Москва");
             w.set("АДРЕС", "ул. Ленина, д. " + std::to_string(i));
             w.endRecord();
         }
         w.finish();
     }
+    const auto clientOf = [clients](int k) { return k % 100 == 0 || clients < 2 ? 1 : 2 + k % (clients - 1); };
     std::uniform_int_distribution<int> lineCount(1, 2 * linesPerInvoice - 1);
     {
         BulkWriter h(db.directory + "sv_zakaz.DBF");
@@ -156,8 +162,9 @@ GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, in
         for (int k = 1; k <= invoices; ++k) {
             h.set("ЗАКАЗ", std::to_string(k));
             h.set("НОМЕР_Ф", std::to_string(k));
-            h.set("КОД_КЛ", std::to_string(1 + k % 1000));
-            h.set("КЛИЕНТ", "ООО " + open + "Клиент-" + std::to_string(1 + k % 1000) + close);
+            const int c = clientOf(k);
+            h.set("КОД_КЛ", std::to_string(c));
+            h.set("КЛИЕНТ", clientNames[static_cast<std::size_t>(c)]);
             h.set("ДАТА_РАЗ", "20240115");
             h.set("ДАТА_ОПЛ", "20240125");
             h.set("СУМ_С_НДС", 1000.0 + k % 777, 2);
@@ -190,5 +197,7 @@ GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, in
     }
     db.goods = goods;
     db.invoices = invoices;
+    db.clients = clients;
+    db.busyClient = clientNames[1];
     return db;
 }

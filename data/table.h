@@ -54,6 +54,8 @@ public:
     void close();                // drops a pending edit
     void setActive(bool active) { active ? open() : close(); }
     bool active() const { return store_ != nullptr; }
+    // The code page in which the open table's file holds its text; null while it is closed.
+    const CodePage* codePage() const { return store_ ? &store_->codePage() : nullptr; }
     TableState state() const { return state_; }
 
     // --- the active order: index field names (one field) or an index tag (named after its

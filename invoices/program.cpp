@@ -1,13 +1,18 @@
 // The program start: the data module, the main window and the hidden secondary windows, in their order.
 #include "invoices/program.h"
 
+#include <QTabWidget>
+
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
+#include "reference/client_card.h"
 #include "reference/client_chooser.h"
+#include "reference/clients_tab.h"
 #include "reference/goods_chooser.h"
+#include "reference/sales_window.h"
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/message_box.h"
@@ -28,8 +33,14 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     form11_ = std::make_unique<TForm11>(*dm_, form1_->rules(), form1_.get());
     Form11 = form11_.get();
     // Still to come here, in this order: the invoice template QRMDForm, the cash receipt order
-    // template QRListForm, the waybill template QRMDForm1, the client card Form13 and the sales
-    // window Form2.
+    // template QRListForm and the waybill template QRMDForm1.
+    form13_ = std::make_unique<TForm13>(*dm_, form1_.get());
+    Form13 = form13_.get();
+    form2_ = std::make_unique<TForm2>(*dm_, form1_.get());
+    TForm1* main = form1_.get();
+    form2_->setShowInvoices([main] { main->PageControl1->setCurrentWidget(main->invoiceTab()); });
+    Form2 = form2_.get();
+    form1_->clientsTab()->setClientWindows(form13_.get(), form2_.get());
     form10_ = std::make_unique<TForm10>(*dm_, form1_->rules(), form1_.get());
     form10_->setLineGrid(form1_->invoiceTab()->DBGrid5);
     Form10 = form10_.get();
@@ -55,6 +66,10 @@ Program::~Program() {
     form4_.reset();
     Form10 = nullptr;
     form10_.reset();
+    Form2 = nullptr;
+    form2_.reset();
+    Form13 = nullptr;
+    form13_.reset();
     Form11 = nullptr;
     form11_.reset();
     Form1 = nullptr;

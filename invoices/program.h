@@ -12,6 +12,8 @@ class TDM;
 class TForm1;
 class TForm10;
 class TForm11;
+class TForm13;
+class TForm2;
 class TForm4;
 
 // Starts the whole program over the tables in `databaseDirectory` (with its trailing
@@ -19,7 +21,7 @@ class TForm4;
 // copy holds it: DatabaseInUse, before any table is opened), creates the data module DM, the
 // main window Form1
 // (whose creation handler opens the tables) and then, hidden, the secondary windows. The
-// globals DM, Form1, Form11, Form10 and Form4 point at them while the Program lives.
+// globals DM, Form1, Form11, Form13, Form2, Form10 and Form4 point at them while the Program lives.
 // The caller shows Form1 and runs the event loop.
 class Program {
 public:
@@ -38,6 +40,8 @@ public:
     TDM& dm() const { return *dm_; }
     TForm1& mainWindow() const { return *form1_; }
     TForm11& clientChooser() const { return *form11_; }
+    TForm13& clientCard() const { return *form13_; }
+    TForm2& salesWindow() const { return *form2_; }
     TForm10& goodsChooser() const { return *form10_; }
     TForm4& paymentWindow() const { return *form4_; }
 
@@ -46,6 +50,8 @@ private:
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm11> form11_;
+    std::unique_ptr<TForm13> form13_;
+    std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm10> form10_;
     std::unique_ptr<TForm4> form4_;
 };

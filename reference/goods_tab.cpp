@@ -1,6 +1,8 @@
 // The tab "Список товаров": the goods grid and its navigator, under a strip of commands.
 #include "reference/goods_tab.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,23 +11,72 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "reference/goods_spreadsheet.h"
+#include "reference/reference_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/component_name.h"
+#include "widgets/control_events.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/guard.h"
 #include "widgets/icons.h"
+#include "widgets/message_box.h"
 
-GoodsTab::GoodsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
+GoodsTab::GoodsTab(TDM& dm, TForm1&, QWidget* parent) : QWidget(parent), dm_(dm) {
+    buildStrip();
+    buildGrid();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Panel3);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(DBNavigator1, 0, Qt::AlignLeft);
+
+    // The grid's columns in the menu's order: "№", "Артикул", "Наименование". No column is
+    // red until the user picks a mode.
+    search_ = std::make_unique<AsYouTypeSearch>(
+        dm_.Table1,
+        std::vector<SearchMode>{{N3, QStringLiteral("ТОВАР"), 0},
+                                {N4, QStringLiteral("АРТИКУЛ"), 2},
+                                {N5, QStringLiteral("ОПИСАНИЕ"), 3}},
+        Edit1, DBGrid1);
+    connectHandlers();
+}
+
+GoodsTab::~GoodsTab() = default;
+
+void GoodsTab::buildStrip() {
     Panel3 = named(new QWidget(this), "Panel3");
     Panel3->setFixedHeight(40);
-    SpeedButton16 = makeIconButton(Panel3, "SpeedButton16", Picture::NewPage,
-                                   QStringLiteral("Новый товар"), QString(), 25);
+    // The icon buttons of this strip carry no hint.
+    SpeedButton16 = makeIconButton(Panel3, "SpeedButton16", Picture::NewPage, QStringLiteral("Новый товар"),
+                                   QString(), 25);
     Button14 = named(new QPushButton(QStringLiteral("Новый товар"), Panel3), "Button14");
+
+    // The search-mode menu: three radio items, the number mode checked at every start.
+    PopupMenu2 = named(new QMenu(this), "PopupMenu2");
+    auto* modes = new QActionGroup(this);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    auto modeItem = [&](const char* name, const QString& caption) {
+        QAction* item = named(new QAction(caption, this), name);
+        item->setCheckable(true);
+        modes->addAction(item);
+        PopupMenu2->addAction(item);
+        return item;
+    };
+    N3 = modeItem("N3", QStringLiteral("По номеру"));
+    N4 = modeItem("N4", QStringLiteral("По артикулу"));
+    N5 = modeItem("N5", QStringLiteral("По наименованию"));
+    N3->setChecked(true);
     RxSpeedButton1 = named(new DropDownButton(Panel3), "RxSpeedButton1");
+    RxSpeedButton1->setDropDownMenu(PopupMenu2);
     RxSpeedButton1->setAccessibleName(QStringLiteral("Режим поиска"));
     RxSpeedButton1->setFixedSize(17, 22);
+
     Edit1 = named(new QLineEdit(Panel3), "Edit1");
     Edit1->setFixedWidth(80);
     Edit1->setToolTip(QStringLiteral("Поиск"));
@@ -39,15 +90,14 @@ GoodsTab::GoodsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm
     auto* strip = new QHBoxLayout(Panel3);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->setSpacing(3);
-    // The commands of the goods list are not wired yet.
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton16), static_cast<QWidget*>(Button14),
                        static_cast<QWidget*>(RxSpeedButton1), static_cast<QWidget*>(Edit1),
-                       static_cast<QWidget*>(SpeedButton19), static_cast<QWidget*>(SpeedButton17)}) {
-        w->setEnabled(false);
+                       static_cast<QWidget*>(SpeedButton19), static_cast<QWidget*>(SpeedButton17)})
         strip->addWidget(w);
-    }
     strip->addStretch(1);
+}
 
+void GoodsTab::buildGrid() {
     DBGrid1 = named(new DBGrid(this), "DBGrid1");
     DBGrid1->setOptions(DBGrid::Editing | DBGrid::Indicator | DBGrid::ColumnResize | DBGrid::ConfirmDelete |
                         DBGrid::Tabs | DBGrid::Titles);
@@ -72,11 +122,49 @@ GoodsTab::GoodsTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm
                                     DBNavigator::Last | DBNavigator::Post);
     DBNavigator1->setAccessibleName(QStringLiteral("Товары: навигатор"));
     DBNavigator1->setFixedSize(5 * 25, 22);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(Panel3);
-    layout->addWidget(DBGrid1, 1);
-    layout->addWidget(DBNavigator1, 0, Qt::AlignLeft);
+void GoodsTab::connectHandlers() {
+    auto* editEvents = new ControlEvents(Edit1);
+    connectGuarded(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+    connectGuarded(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(); });
+    connectGuarded(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connectGuarded(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connectGuarded(N5, &QAction::triggered, this, [this] { N5Click(); });
+    connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    connectGuarded(editEvents, &ControlEvents::entered, this, [this] { Edit1Enter(); });
+    connectGuarded(editEvents, &ControlEvents::left, this, [this] { Edit1Exit(); });
+    connectGuarded(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(); });
+    connectGuarded(SpeedButton19, &QToolButton::clicked, this, [this] { SpeedButton19Click(); });
+}
+
+// --- handlers
+
+void GoodsTab::Button14Click() {
+    newGood(dm_);
+    // The new good's row, ready to be typed in from its first editable column.
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    const int row = DBGrid1->tableRow();
+    if (row >= 0) DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, 1));
+}
+
+void GoodsTab::SpeedButton16Click() { Button14->click(); }
+
+void GoodsTab::N3Click() { search_->chooseMode(N3); }
+void GoodsTab::N4Click() { search_->chooseMode(N4); }
+void GoodsTab::N5Click() { search_->chooseMode(N5); }
+
+void GoodsTab::Edit1Change() { search_->search(); }
+
+void GoodsTab::Edit1Enter() { setBackground(Edit1, kSearchGrey); }
+void GoodsTab::Edit1Exit() { setBackground(Edit1, QColor(255, 255, 255)); }
+
+void GoodsTab::SpeedButton17Click() { recomputeSalePrices(dm_); }
+
+void GoodsTab::SpeedButton19Click() {
+    TTable& goods = dm_.Table1;
+    // The code page of the file as the open table read it; a closed table's file is taken to
+    // be in the code page new tables are written in.
+    const CodePageId codePage = goods.codePage() ? goods.codePage()->id() : kNewTableCodePage;
+    openInSpreadsheet(QString::fromStdString(goods.filePath()), codePage, appMessages());
 }
