@@ -120,6 +120,8 @@ struct CloseCase {
     bool throughTheFrame;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class SalesCloseTest : public SalesTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(SalesCloseTest, ClosingLiftsTheFilterAndKeepsTheInvoiceChosenLast) {
