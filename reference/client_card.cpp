@@ -2,6 +2,7 @@
 #include "reference/client_card.h"
 
 #include <QFrame>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -174,6 +175,12 @@ void TForm13::showEvent(QShowEvent* event) {
     // Being modal, the card becomes active when it is shown; a message box it opens does not
     // make it start over when it closes.
     if (!event->spontaneous()) guard([this] { FormActivate(); });
+}
+
+void TForm13::hideEvent(QHideEvent* event) {
+    for (DBEdit* edit : findChildren<DBEdit*>())
+        if (edit->pending()) guard([edit] { edit->writeField(); });
+    QDialog::hideEvent(event);
 }
 
 void TForm13::FormActivate() { placement_->place(); }

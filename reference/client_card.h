@@ -9,6 +9,7 @@ class DBText;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QHideEvent;
 class QShowEvent;
 class SecondaryPlacement;
 class TDM;
@@ -60,6 +61,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // However the card goes (its button, Esc, the frame), what was typed into an edit goes
+    // into the client's field: the change stays pending on the client table, where the grid
+    // shows it and the next move saves it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TDM& dm_;

@@ -111,7 +111,7 @@ TEST_F(SalesTest, WindowListsTheInvoicesByNameInTheOrderOfTheClientIndex) {
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(columns[i].first));
         EXPECT_EQ(grid->columnWidth(i), columns[i].second);
     }
-    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("700"));
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("700.00")) << "amounts show their kopecks";
     EXPECT_EQ(sales().focusWidget(), grid);
 }
 
