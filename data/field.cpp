@@ -17,10 +17,17 @@ std::string_view TField::stored() const {
     return {table_->currentBytes() + def_->offset, static_cast<std::size_t>(def_->width)};
 }
 
+// A stored number that the kind asked for cannot hold is refused rather than read as another
+// value: the message names the field and the text the file holds.
+DatabaseError TField::outOfRange(const char* kind) const {
+    return DatabaseError("Поле " + fieldName() + ": значение " + std::string(trimBlanks(stored())) + " вне пределов " +
+                         kind);
+}
+
 std::int64_t TField::asInteger() const {
     if (isNumericType(dataType()) && !inKeyEntry()) {
-        const double v = parseStoredNumber(stored());
-        return static_cast<std::int64_t>(std::nearbyint(v));
+        if (const auto v = storedInteger(stored())) return *v;
+        throw outOfRange("целого числа");
     }
     const std::string text = asString();
     if (text.empty()) return 0;
@@ -28,7 +35,11 @@ std::int64_t TField::asInteger() const {
 }
 
 double TField::asFloat() const {
-    if (isNumericType(dataType()) && !inKeyEntry()) return parseStoredNumber(stored());
+    if (isNumericType(dataType()) && !inKeyEntry()) {
+        const double v = parseStoredNumber(stored());
+        if (!std::isfinite(v)) throw outOfRange("числа");
+        return v;
+    }
     const std::string text = asString();
     if (text.empty()) return 0;
     return static_cast<double>(parseFloat(text));
@@ -54,6 +65,8 @@ bool TField::isNull() const {
 
 void TField::setAsInteger(std::int64_t value) {
     if (inKeyEntry()) return table_->setKeyText(index_, std::to_string(value));
+    // A whole-number field takes every digit; a double would round the largest values.
+    if (isNumericType(dataType()) && decimals() == 0) return table_->writeField(index_, encodeInteger(*def_, value));
     if (isNumericType(dataType())) return setAsFloat(static_cast<double>(value));
     setAsString(std::to_string(value));
 }

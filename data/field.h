@@ -9,6 +9,7 @@
 #include "data/record_store.h"
 #include "data/text_format.h"
 
+class DatabaseError;
 class TTable;
 
 // A field of an open table. Reads and writes act on the table's current record: the record
@@ -22,7 +23,9 @@ public:
     int index() const { return index_; }
     TTable& table() const { return *table_; }
 
-    // Empty numeric fields read as 0, empty text as "", empty dates as nullopt.
+    // Empty numeric fields read as 0, empty text as "", empty dates as nullopt. A stored number
+    // that the kind asked for cannot hold (twenty digits as an integer, 1e999 as either) throws
+    // DatabaseError naming the field and the text; the text form shows it as the file holds it.
     std::int64_t asInteger() const;        // an amount is rounded to the nearest whole number
     double asFloat() const;
     std::string asString() const;          // the text form: the value as shown
@@ -46,6 +49,7 @@ private:
     void storeText(std::string_view text);
     std::string_view stored() const;           // the field's bytes on the current record
     bool inKeyEntry() const;
+    DatabaseError outOfRange(const char* kind) const;
     TTable* table_;
     const FieldDef* def_;
     int index_;

@@ -8,6 +8,49 @@
 
 #include "data/errors.h"
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as other dBase programs write it: a sign, digits with at most one point (or comma),
+// an exponent. Not "nan", "inf" or hexadecimal, which a C library would also take.
+bool isDecimalNumber(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t[i])) digits = true;
+        else if ((t[i] == '.' || t[i] == ',') && !point) point = true;
+        else break;
+    }
+    if (!digits) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        if (i == t.size()) return false;
+        while (i < t.size() && isDigit(t[i])) ++i;
+    }
+    return i == t.size();
+}
+
+// Every double in [-2^63, 2^63) converts to a 64-bit integer; one outside, or an infinity, does not.
+bool fitsInteger(double v) { return v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
+
+}  // namespace
+
+std::optional<std::string> wholeNumberDigits(std::string_view t) {
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
+    if (i == t.size()) return std::nullopt;
+    for (std::size_t j = i; j < t.size(); ++j)
+        if (!isDigit(t[j])) return std::nullopt;
+    while (i + 1 < t.size() && t[i] == '0') ++i;   // leading zeros
+    std::string digits(t.substr(i));
+    if (negative && digits != "0") digits.insert(digits.begin(), '-');
+    return digits;
+}
+
 double parseStoredNumber(std::string_view s, bool* ok) {
     std::size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
@@ -42,16 +85,33 @@ double parseStoredNumber(std::string_view s, bool* ok) {
         const double v = static_cast<double>(mant) / pow10[fracDigits];
         return neg ? -v : v;
     }
-    std::string text(s.substr(i, n - i));
-    for (char& c : text)
-        if (c == ',') c = '.';
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') {
+    // Longer numbers and exponents; beyond the range of a double they read as an infinity of
+    // their sign, so that they still sort and compare. Anything else is no number.
+    const std::string_view t = s.substr(i, n - i);
+    if (!isDecimalNumber(t)) {
         if (ok) *ok = false;
         return 0.0;
     }
-    return v;
+    std::string text(t);
+    for (char& c : text)
+        if (c == ',') c = '.';
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::optional<std::int64_t> storedInteger(std::string_view stored) {
+    const std::string_view t = trimBlanks(stored);
+    if (t.empty()) return 0;
+    if (const auto digits = wholeNumberDigits(t)) {
+        std::int64_t v = 0;
+        const auto res = std::from_chars(digits->data(), digits->data() + digits->size(), v);
+        if (res.ec != std::errc() || res.ptr != digits->data() + digits->size()) return std::nullopt;
+        return v;
+    }
+    bool ok = true;
+    const double v = std::nearbyint(parseStoredNumber(t, &ok));
+    if (!ok) return 0;   // a damaged field reads as 0
+    if (!fitsInteger(v)) return std::nullopt;
+    return static_cast<std::int64_t>(v);
 }
 
 std::string textForm(const FieldDef& def, std::string_view raw, const CodePage& codePage) {
@@ -60,15 +120,18 @@ std::string textForm(const FieldDef& def, std::string_view raw, const CodePage& 
     case 'N':
     case 'F': {
         if (t.empty()) return {};
+        // A whole number shows the digits the file holds, however many. What no value of the
+        // field's kind can hold (damaged text, a number out of every range) shows as it stands.
         if (def.decimals == 0) {
+            if (const auto digits = wholeNumberDigits(t)) return *digits;
             bool ok = true;
-            const double v = parseStoredNumber(t, &ok);
-            if (!ok) return std::string(t);
-            return std::to_string(static_cast<std::int64_t>(std::nearbyint(v)));
+            const double v = std::nearbyint(parseStoredNumber(t, &ok));
+            if (!ok || !fitsInteger(v)) return std::string(t);
+            return std::to_string(static_cast<std::int64_t>(v));
         }
         bool ok = true;
         const double v = parseStoredNumber(t, &ok);
-        return ok ? formatFloat(v) : std::string(t);
+        return ok && std::isfinite(v) ? formatFloat(v) : std::string(t);
     }
     case 'D': {
         if (t.size() != 8) return std::string(t);
@@ -105,15 +168,29 @@ std::string encodeNumber(const FieldDef& def, double value) {
 }
 
 std::string encodeWholeNumber(const FieldDef& def, std::string_view t) {
-    std::int64_t v = 0;
-    if (!tryParseInteger(t, v)) {
-        // A whole-number field still takes a number written with a zero fraction.
+    auto tooWide = [&] {
+        return DatabaseError("Значение " + std::string(t) + " не помещается в поле " + def.name + " (ширина " +
+                             std::to_string(def.width) + ")");
+    };
+    // Digits are taken as they are, however many: an account number of twenty digits fits
+    // a field of twenty.
+    std::optional<std::string> digits = wholeNumberDigits(t);
+    if (!digits) {
+        // A whole-number field still takes a number written with a zero fraction or an exponent.
         long double f = 0;
         if (!tryParseFloat(t, f) || f != std::floor(f))
             throw ConvertError("'" + std::string(t) + "' is not a valid integer value");
-        v = static_cast<std::int64_t>(f);
+        if (std::fabs(f) >= 1e21L) throw tooWide();   // no field is that wide
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed, 0);
+        digits = wholeNumberDigits(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
     }
-    const std::string digits = std::to_string(v);
+    if (static_cast<int>(digits->size()) > def.width) throw tooWide();
+    return rightAligned(def, *digits);
+}
+
+std::string encodeInteger(const FieldDef& def, std::int64_t value) {
+    const std::string digits = std::to_string(value);
     if (static_cast<int>(digits.size()) > def.width)
         throw DatabaseError("Значение " + digits + " не помещается в поле " + def.name + " (ширина " +
                             std::to_string(def.width) + ")");

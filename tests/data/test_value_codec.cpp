@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/codepage.h"
@@ -12,6 +14,7 @@ namespace {
 
 const FieldDef kWhole{"КОЛ_ВО", 'N', 6, 0, 0};
 const FieldDef kAmount{"СУММА", 'N', 10, 2, 0};
+const FieldDef kAccount{"Н_СЧЕТА", 'N', 20, 0, 0};
 const FieldDef kDate{"ДАТА", 'D', 8, 0, 0};
 const FieldDef kLogical{"ФЛАГ", 'L', 1, 0, 0};
 const FieldDef kText{"ИМЯ", 'C', 8, 0, 0};
@@ -42,6 +45,18 @@ TEST(ValueCodec, TextFormOfStoredBytes) {
         {kWhole, "   5.6", "6"},          // a whole-number field shows the nearest whole number
         {kWhole, "      ", ""},
         {kWhole, "  12ab", "12ab"},       // a damaged field shows what the file holds
+        {kWhole, "   nan", "nan"},
+        {kWhole, "  -inf", "-inf"},
+        {kWhole, " 1e999", "1e999"},      // beyond every number: as the file holds it
+        {kWhole, "  1e30", "1e30"},
+        {kWhole, "  +042", "42"},
+        {kWhole, "    -0", "0"},
+        {kWhole, " 1.5e3", "1500"},
+        {kAccount, "12345678901234567890", "12345678901234567890"},   // every digit the file holds
+        {kAccount, "-9223372036854775809", "-9223372036854775809"},
+        {kAccount, "   12345678901234567", "12345678901234567"},     // no double rounds it
+        {kAmount, "     1e999", "1e999"},
+        {kAmount, "       nan", "nan"},
         {kAmount, "     10.50", "10.5"},
         {kAmount, "      0.10", "0.1"},
         {kAmount, "     -3.00", "-3"},
@@ -85,6 +100,49 @@ TEST(ValueCodec, StoredBytesOfValuesAndWhatDoesNotFit) {
               "Текст не помещается в поле ИМЯ: 9 знаков при ширине 8");
     EXPECT_EQ(errorOf([] { encodeText(kText, "☺", cp1251()); }),
               "Поле ИМЯ: текст содержит знаки, которых нет в кодировке таблицы (cp1251)");
+}
+
+TEST(ValueCodec, StoredNumbersOutOfRangeAreNeverAnotherValue) {
+    // Numbers as sort keys: never NaN, beyond a double an infinity of their sign.
+    bool ok = true;
+    for (const char* damaged : {"nan", "NAN", "inf", "-infinity", "0x1p3", "1e", "--1", "1.2.3", "e5"}) {
+        EXPECT_EQ(parseStoredNumber(damaged, &ok), 0.0) << damaged;
+        EXPECT_FALSE(ok) << damaged;
+    }
+    EXPECT_EQ(parseStoredNumber(" 1e999", &ok), HUGE_VAL);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(parseStoredNumber("-1e999"), -HUGE_VAL);
+    EXPECT_EQ(parseStoredNumber("12345678901234567890"), 12345678901234567890.0);
+    EXPECT_EQ(parseStoredNumber("1,5e2"), 150.0);
+
+    // As whole numbers: what a 64-bit integer holds, 0 for damaged text, nothing otherwise.
+    EXPECT_EQ(storedInteger(" 9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(storedInteger("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(storedInteger("  12345678901234567"), 12345678901234567);
+    EXPECT_EQ(storedInteger("  2.5"), 2);   // to the nearest, halves to even
+    EXPECT_EQ(storedInteger("  -7.6"), -8);
+    EXPECT_EQ(storedInteger("   "), 0);
+    EXPECT_EQ(storedInteger(" abc"), 0);
+    EXPECT_EQ(storedInteger(" nan"), 0);
+    for (const char* tooLarge : {"9223372036854775808", "-9223372036854775809", "12345678901234567890", "1e999",
+                                 "-1e999", "1e19", "9.3e18"})
+        EXPECT_EQ(storedInteger(tooLarge), std::nullopt) << tooLarge;
+
+    // Typed into a whole-number field: the digits as they are, or refused with the text typed.
+    EXPECT_EQ(encodeWholeNumber(kAccount, "12345678901234567890"), "12345678901234567890");
+    EXPECT_EQ(encodeWholeNumber(kAccount, "-000000000000000000001"), "                  -1");
+    EXPECT_EQ(encodeWholeNumber(kAccount, "1e19"), "10000000000000000000");
+    EXPECT_EQ(encodeWholeNumber(kWhole, "-0"), "     0");
+    EXPECT_EQ(errorOf([] { encodeWholeNumber(kWhole, "99999999999999999999"); }),
+              "Значение 99999999999999999999 не помещается в поле КОЛ_ВО (ширина 6)");
+    EXPECT_EQ(errorOf([] { encodeWholeNumber(kAccount, "1e300"); }),
+              "Значение 1e300 не помещается в поле Н_СЧЕТА (ширина 20)");
+    EXPECT_EQ(errorOf([] { encodeWholeNumber(kWhole, "1e999"); }),
+              "Значение 1e999 не помещается в поле КОЛ_ВО (ширина 6)");
+    EXPECT_EQ(errorOf([] { encodeWholeNumber(kWhole, "1.5"); }), "'1.5' is not a valid integer value");
+    EXPECT_EQ(encodeInteger(kAccount, INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(errorOf([] { encodeInteger(kWhole, INT64_MAX); }),
+              "Значение 9223372036854775807 не помещается в поле КОЛ_ВО (ширина 6)");
 }
 
 TEST(ValueCodec, LogicalsTypedAsText) {
