@@ -12,6 +12,10 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
+#include "data/table.h"
+#include "documents/invoice_report.h"
+#include "documents/print_preparation.h"
+#include "documents/waybill_report.h"
 #include "invoices/invoice_rules.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
@@ -32,7 +36,7 @@
 
 namespace {
 
-// The document buttons stay inactive until the documents can be printed.
+// The cash receipt order's buttons stay inactive until it can be printed.
 const char* const kNoPrintingYet = "Печать документов пока недоступна";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
@@ -169,7 +173,7 @@ void InvoiceTab::buildHeader() {
     DBDateEdit1->setGeometry(290, row1, 96, 22);
     setLabelFor(Label14, DBDateEdit1);
 
-    SpeedButton10 = iconButtonAt(Panel1, "SpeedButton10", Picture::Invoice, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton10 = iconButtonAt(Panel1, "SpeedButton10", Picture::Invoice, QString(),
                                    QStringLiteral("Счет-фактура"), 390, row1 - 1);
     Button7 = makeButton(Panel1, "Button7", QStringLiteral("Счет-фактура"), 413, row1 - 1, 100);
     SpeedButton13 = iconButtonAt(Panel1, "SpeedButton13", Picture::NewPage, QStringLiteral("< Новый заказ >"),
@@ -202,7 +206,7 @@ void InvoiceTab::buildHeader() {
     DBDateEdit2->setGeometry(290, row2, 96, 22);
     setLabelFor(Label16, DBDateEdit2);
 
-    SpeedButton9 = iconButtonAt(Panel1, "SpeedButton9", Picture::Waybill, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton9 = iconButtonAt(Panel1, "SpeedButton9", Picture::Waybill, QString(),
                                   QStringLiteral("Накладная"), 390, row2 - 1);
     Button6 = makeButton(Panel1, "Button6", QStringLiteral("Накладная"), 413, row2 - 1, 100);
     SpeedButton1 = iconButtonAt(Panel1, "SpeedButton1", Picture::Sum, QString(), QStringLiteral("Сумма"), 517,
@@ -231,9 +235,7 @@ void InvoiceTab::buildHeader() {
     Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
     Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
 
-    for (QWidget* w : {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(Button7),
-                       static_cast<QWidget*>(SpeedButton9), static_cast<QWidget*>(Button6),
-                       static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(Button5)}) {
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(Button5)}) {
         w->setEnabled(false);
         w->setToolTip(QString::fromUtf8(kNoPrintingYet));
     }
@@ -292,7 +294,9 @@ void InvoiceTab::connectHandlers() {
     auto* keys = new ControlEvents(Edit2);
     connectGuarded(keys, &ControlEvents::keyPressed, this, [this](QKeyEvent* event) { Edit2KeyPress(event->key()); });
     connectGuarded(DBEdit7, &QLineEdit::textChanged, this, [this](const QString& text) { DBEdit7Change(text); });
+    connectGuarded(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connectGuarded(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    connectGuarded(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
     connectGuarded(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connectGuarded(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
@@ -314,6 +318,10 @@ void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
 }
 
 InvoiceRules& InvoiceTab::rules() const { return form_.rules(); }
+
+PrintPreparation InvoiceTab::printPreparation() const {
+    return PrintPreparation(dm_, rules().databaseDirectory(), lineGrid_.get(), &form_.clientGridLink());
+}
 
 // --- handlers
 
@@ -343,7 +351,20 @@ void InvoiceTab::DBEdit7Change(const QString& text) {
                                                                 : QApplication::palette(DBText2).color(QPalette::Button));
 }
 
+void InvoiceTab::Button7Click() {
+    if (!QRMDForm || !previewDocument) return;
+    PrintPreparation preparation = printPreparation();
+    if (auto pages = invoiceDocument(preparation, *QRMDForm, appMessages()))
+        previewDocument(std::move(*pages), QStringLiteral("Счет-фактура"), QString::fromStdString(QRMDForm->QRLabel51.text));
+}
 void InvoiceTab::SpeedButton10Click() { Button7->click(); }
+
+void InvoiceTab::Button6Click() {
+    if (!QRMDForm1 || !previewDocument) return;
+    PrintPreparation preparation = printPreparation();
+    LaidOutReport pages = waybillDocument(preparation, *QRMDForm1);
+    previewDocument(std::move(pages), QStringLiteral("Накладная"), QString::fromStdString(QRMDForm1->QRLabel51.text));
+}
 void InvoiceTab::SpeedButton9Click() { Button6->click(); }
 void InvoiceTab::SpeedButton6Click() { Button5->click(); }
 

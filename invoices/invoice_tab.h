@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "report/report_page.h"
 
 class DBDateEdit;
 class DBEdit;
@@ -14,6 +18,7 @@ class DateEdit;
 class DropDownButton;
 class InvoiceRules;
 class LineGridLink;
+class PrintPreparation;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -36,6 +41,11 @@ public:
     LineGridLink& lineGridLink() const;
     // The windows that "Выбрать" and "+ Товар" show: the client and the goods chooser.
     void setChoosers(QWidget* clientChooser, QWidget* goodsChooser);
+
+    // Shows a laid-out document ("Счет-фактура", "Накладная") with its invoice number in the
+    // modal print preview and returns when it is closed; the main window gives it the report
+    // preview, benchmarks put their own in.
+    std::function<void(LaidOutReport, const QString& document, const QString& number)> previewDocument;
 
     // --- header panel
     QWidget* Panel1;                 // the header panel
@@ -97,7 +107,9 @@ public:
     void N2Click();
     void Edit2KeyPress(int key);
     void DBEdit7Change(const QString& text);
+    void Button7Click();
     void SpeedButton10Click();
+    void Button6Click();
     void SpeedButton9Click();
     void SpeedButton6Click();
     void Button11Click();
@@ -115,6 +127,8 @@ private:
     void buildLines();
     void connectHandlers();
     InvoiceRules& rules() const;
+    // The print preparation over the current invoice, with the line and the client grid.
+    PrintPreparation printPreparation() const;
 
     TDM& dm_;
     TForm1& form_;

@@ -14,6 +14,7 @@
 #include "invoices/menu_tab.h"
 #include "reference/clients_tab.h"
 #include "reference/goods_tab.h"
+#include "report/preview_window.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
 
@@ -25,13 +26,30 @@ QString mainWindowCaption() {
              QString::fromUtf8(kProgramReleaseDate));
 }
 
+// --- the client grid as the print preparation sees it
+
+class TForm1::ClientGrid final : public LineGridLink {
+public:
+    explicit ClientGrid(TForm1& form) : form_(form) {}
+    void detach() override {
+        DBGrid* grid = form_.clientsTab_->DBGrid4;
+        grid->gridDelegate()->writePending();
+        grid->setDataSource(nullptr);
+    }
+    void reattach() override { form_.clientsTab_->DBGrid4->setDataSource(&form_.dm_.DataSource5); }
+
+private:
+    TForm1& form_;
+};
+
 // --- the window
 
 TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     : QMainWindow(parent),
       dm_(dm),
       programDirectory_(std::move(databaseDirectory)),
-      rules_(dm_, programDirectory_) {
+      rules_(dm_, programDirectory_),
+      clientGrid_(std::make_unique<ClientGrid>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     // MS Sans Serif 8 pt, or the nearest sans serif of the same width that the system has.
@@ -48,6 +66,9 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     goodsTab_ = new GoodsTab(dm_, *this, PageControl1);
     clientsTab_ = new ClientsTab(dm_, *this, PageControl1);
     rules_.setLineGrid(&invoiceTab_->lineGridLink());
+    invoiceTab_->previewDocument = [this](LaidOutReport pages, const QString& document, const QString& number) {
+        previewReport(std::move(pages), document, number, this);
+    };
     menuTab_->setObjectName(QStringLiteral("TabSheet1"));
     invoiceTab_->setObjectName(QStringLiteral("TabSheet2"));
     goodsTab_->setObjectName(QStringLiteral("TabSheet3"));
@@ -72,6 +93,8 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
 TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
+
+LineGridLink& TForm1::clientGridLink() const { return *clientGrid_; }
 
 Date TForm1::startDate() const {
     const QDate d = startTime_.date();

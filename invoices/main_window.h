@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "data/text_format.h"
@@ -40,6 +41,9 @@ public:
     TDM& dm() const { return dm_; }
     // The invoice rules over the data module, the database directory and the line grid.
     InvoiceRules& rules() { return rules_; }
+    // The client grid DBGrid4 of the tab "Клиенты", as the print preparation lets go of the
+    // client table and shows it again.
+    LineGridLink& clientGridLink() const;
     // The directory of the tables, with its trailing separator; set by the creation handler.
     const std::string& databaseDirectory() const { return databaseDirectory_; }
     // The date and time taken once at start-up; new invoices are dated with its day. Null
@@ -70,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class ClientGrid;
     void fitOuterSize();
 
     TDM& dm_;
@@ -77,6 +82,7 @@ private:
     std::string databaseDirectory_;
     QDateTime startTime_;
     InvoiceRules rules_;
+    std::unique_ptr<ClientGrid> clientGrid_;
     MenuTab* menuTab_;
     InvoiceTab* invoiceTab_;
     GoodsTab* goodsTab_;

@@ -5,6 +5,8 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "documents/invoice_report.h"
+#include "documents/waybill_report.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
@@ -32,8 +34,11 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     // The secondary windows, created hidden and reused for the whole run.
     form11_ = std::make_unique<TForm11>(*dm_, form1_->rules(), form1_.get());
     Form11 = form11_.get();
-    // Still to come here, in this order: the invoice template QRMDForm, the cash receipt order
-    // template QRListForm and the waybill template QRMDForm1.
+    qrmdForm_ = std::make_unique<TQRMDForm>();
+    QRMDForm = qrmdForm_.get();
+    // Still to come here: the cash receipt order template QRListForm.
+    qrmdForm1_ = std::make_unique<TQRMDForm1>();
+    QRMDForm1 = qrmdForm1_.get();
     form13_ = std::make_unique<TForm13>(*dm_, form1_.get());
     Form13 = form13_.get();
     form2_ = std::make_unique<TForm2>(*dm_, form1_.get());
@@ -70,6 +75,10 @@ Program::~Program() {
     form2_.reset();
     Form13 = nullptr;
     form13_.reset();
+    QRMDForm1 = nullptr;
+    qrmdForm1_.reset();
+    QRMDForm = nullptr;
+    qrmdForm_.reset();
     Form11 = nullptr;
     form11_.reset();
     Form1 = nullptr;

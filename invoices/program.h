@@ -15,13 +15,16 @@ class TForm11;
 class TForm13;
 class TForm2;
 class TForm4;
+class TQRMDForm;
+class TQRMDForm1;
 
 // Starts the whole program over the tables in `databaseDirectory` (with its trailing
 // separator): sets the application title, takes the lock of one copy per database (another
 // copy holds it: DatabaseInUse, before any table is opened), creates the data module DM, the
 // main window Form1
-// (whose creation handler opens the tables) and then, hidden, the secondary windows. The
-// globals DM, Form1, Form11, Form13, Form2, Form10 and Form4 point at them while the Program lives.
+// (whose creation handler opens the tables) and then, hidden, the secondary windows and the
+// report templates. The globals DM, Form1, Form11, QRMDForm, QRMDForm1, Form13, Form2, Form10
+// and Form4 point at them while the Program lives.
 // The caller shows Form1 and runs the event loop.
 class Program {
 public:
@@ -44,12 +47,16 @@ public:
     TForm2& salesWindow() const { return *form2_; }
     TForm10& goodsChooser() const { return *form10_; }
     TForm4& paymentWindow() const { return *form4_; }
+    TQRMDForm& invoiceTemplate() const { return *qrmdForm_; }
+    TQRMDForm1& waybillTemplate() const { return *qrmdForm1_; }
 
 private:
     std::optional<DatabaseLock> lock_;   // let go last: held while any table may be open
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm11> form11_;
+    std::unique_ptr<TQRMDForm> qrmdForm_;
+    std::unique_ptr<TQRMDForm1> qrmdForm1_;
     std::unique_ptr<TForm13> form13_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm10> form10_;
