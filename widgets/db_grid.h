@@ -1,116 +1,17 @@
-// DBGrid: a grid over a table through a data source, with its virtual model and its columns.
+// DBGrid: a grid over a table through a data source: following the table, editing in place, its keys and options.
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QColor>
 #include <QFlags>
-#include <QLineEdit>
-#include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
 #include <vector>
 
 #include "data/data_source.h"
+#include "widgets/db_grid_columns.h"
+#include "widgets/db_grid_editor.h"
+#include "widgets/db_grid_model.h"
 
-class DBGrid;
 class TTable;
-
-// One column of a grid: the field it shows and how.
-class GridColumn {
-public:
-    const QString& fieldName() const { return fieldName_; }
-    // The title; the field name when none was given.
-    QString title() const { return title_.isEmpty() ? fieldName_ : title_; }
-    int width() const { return width_; }
-    bool readOnly() const { return readOnly_; }
-    QColor background() const { return background_; }   // invalid: the grid's own
-    QColor fontColour() const { return fontColour_; }   // invalid: the grid's own
-    bool bold() const { return bold_; }
-
-    GridColumn& setTitle(const QString& title);
-    GridColumn& setWidth(int width);
-    GridColumn& setReadOnly(bool readOnly);
-    GridColumn& setBackground(const QColor& colour);
-    GridColumn& setFontColour(const QColor& colour);
-    GridColumn& setBold(bool bold);
-
-private:
-    friend class DBGrid;
-    GridColumn(DBGrid* grid, QString fieldName, QString title, int width)
-        : grid_(grid), fieldName_(std::move(fieldName)), title_(std::move(title)), width_(width) {}
-    void changed();
-
-    DBGrid* grid_;
-    QString fieldName_;
-    QString title_;
-    int width_;
-    bool readOnly_ = false;
-    QColor background_;
-    QColor fontColour_;
-    bool bold_ = false;
-};
-
-// The grid's model: reads the table's view without moving the table. One row per record of
-// the view, and one more at the end for the record being inserted. Nothing is done per row
-// when the model is reset, so a table of a million records shows at once.
-class TableModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit TableModel(DBGrid* grid);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-    TTable* table() const;            // the open table shown, or null
-    int fieldIndexOf(int column) const;
-
-private:
-    friend class DBGrid;
-    int tableRows() const;            // rows as the table has them now
-    void reload();                    // reset: rows, columns and their fields
-    void follow();                    // rows changed or not: keep the model in step cheaply
-    void rowChanged(int row);
-
-    DBGrid* grid_;
-    int rows_ = 0;
-    std::vector<int> fieldIndexes_;   // per column: the table's field index, -1 when missing
-    std::vector<QString> autoTitles_; // without columns of its own: all fields
-};
-
-// The in-place editor: a line edit on the field of the current record.
-class GridDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit GridDelegate(DBGrid* grid);
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
-    // A cell is one line of text: the style draws its background, selection and focus, and
-    // the text is drawn as a single elided line, which is far cheaper than the style's
-    // general text layout (a keystroke of a search repaints every visible cell).
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    QLineEdit* editor() const { return editor_; }
-    QModelIndex editorIndex() const { return editorIndex_; }
-    // Writes the editor's text into the field when the user changed it; throws what the field
-    // throws (the editor keeps the text).
-    void writePending();
-
-private:
-    DBGrid* grid_;
-    mutable QPointer<QLineEdit> editor_;
-    mutable QPersistentModelIndex editorIndex_;
-    // A text the field refused: the cell opens again with it.
-    mutable QString retryText_;
-    mutable QPersistentModelIndex retryIndex_;
-};
 
 class DBGrid : public QTableView {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 #include "data/table.h"
 #include "data/text_format.h"
+#include "data/value_codec.h"
 #include "widgets/guard.h"
 
 void FieldLink::setFieldName(const QString& name) {
@@ -14,8 +15,7 @@ void FieldLink::setFieldName(const QString& name) {
 }
 
 QString shownText(const TField& field, const std::string& textForm) {
-    const char type = field.dataType();
-    if ((type != 'N' && type != 'F') || field.decimals() <= 0 || textForm.empty())
+    if (!isNumericType(field.dataType()) || field.decimals() <= 0 || textForm.empty())
         return QString::fromStdString(textForm);
     long double value = 0;
     if (!tryParseFloat(textForm, value)) return QString::fromStdString(textForm);
