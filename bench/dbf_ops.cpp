@@ -68,7 +68,7 @@ int readAll(const std::string& dir) {
     for (int i = 0; i < fields; ++i) f.push_back(&t.field(i));
     for (t.first(); !t.eof(); t.next()) {
         for (TField* field : f) {
-            const std::string text = field->asString();
+            const std::string_view text = field->asStringView();
             bytes += static_cast<std::int64_t>(text.size());
             sum.add(text);
         }

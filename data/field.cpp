@@ -45,9 +45,11 @@ double TField::asFloat() const {
     return static_cast<double>(parseFloat(text));
 }
 
-std::string TField::asString() const {
-    if (inKeyEntry()) return table_->keyText(index_);
-    return textForm(*def_, stored(), table_->store_->codePage());
+std::string TField::asString() const { return std::string(asStringView()); }
+
+std::string_view TField::asStringView() const {
+    if (inKeyEntry()) return text_ = table_->keyText(index_);
+    return textFormView(*def_, stored(), table_->store_->codePage(), text_);
 }
 
 std::optional<Date> TField::asDate() const {

@@ -29,6 +29,11 @@ public:
     std::int64_t asInteger() const;        // an amount is rounded to the nearest whole number
     double asFloat() const;
     std::string asString() const;          // the text form: the value as shown
+    // The same text form without a string of its own, for callers that only compare or copy
+    // it: a view of the record's bytes where they are the text form already, else of a buffer
+    // of this field. It stays valid until this field's text is read again, or the table moves,
+    // writes or closes.
+    std::string_view asStringView() const;
     std::optional<Date> asDate() const;
     bool asBoolean() const;
     bool isNull() const;                   // the field holds nothing but blanks
@@ -54,4 +59,5 @@ private:
     const FieldDef* def_;
     int index_;
     std::string upperName_;   // names are matched without regard to case
+    mutable std::string text_;   // what asStringView() shows when it is not in the record
 };

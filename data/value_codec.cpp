@@ -1,10 +1,12 @@
 // How field values are kept in a record's bytes and shown as text: numbers, dates, logicals and text.
 #include "data/value_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/errors.h"
 
@@ -145,6 +147,100 @@ std::string textForm(const FieldDef& def, std::string_view raw, const CodePage& 
     default:
         return codePage.toUtf8(trimRightBlanks(raw));
     }
+}
+
+namespace {
+
+// The length of the text form of a stored number (trimmed, not empty) written plainly: an
+// optional minus, digits without a leading zero, and (`fraction`) a point with digits; at most
+// 15 digits, so that the number read from it is the nearest double and the shortest text of
+// that double is these digits again. The text form is then the start of the stored text: the
+// fraction's trailing zeros and a bare point dropped. 0 for any other text, which the general
+// conversion takes.
+std::size_t plainNumberLength(std::string_view t, bool fraction) {
+    const bool minus = t[0] == '-';
+    const std::size_t intStart = minus ? 1 : 0;
+    std::size_t i = intStart;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    const std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return 0;
+    std::size_t end = i, fracDigits = 0;
+    const std::size_t fracStart = i + 1;
+    if (i < t.size()) {
+        if (!fraction || t[i] != '.') return 0;
+        for (i = fracStart; i < t.size() && isDigit(t[i]);) ++i;
+        if (i != t.size()) return 0;
+        fracDigits = i - fracStart;
+        end = i;
+        while (end > fracStart && t[end - 1] == '0') --end;
+        if (end == fracStart) end = fracStart - 1;   // nothing left of the fraction: no point
+    }
+    if (intDigits + fracDigits > 15) return 0;
+    if (intDigits == 1 && t[intStart] == '0') {
+        if (end == intStart + 1) return minus ? 0 : end;   // zero: "0", never "-0"
+        // Below 0.00001 the text form has an exponent.
+        if (end - fracStart > 5 && t.substr(fracStart, 5) == "00000") return 0;
+    }
+    return end;
+}
+
+// Makes room for `n` bytes at the start of the buffer; it never shrinks, so that reading a
+// field of record after record writes no padding each time.
+char* room(std::string& buffer, std::size_t n) {
+    if (buffer.size() < n) buffer.resize(n);
+    return buffer.data();
+}
+
+}  // namespace
+
+std::string_view textFormView(const FieldDef& def, std::string_view raw, const CodePage& codePage, std::string& buffer) {
+    switch (def.type) {
+    case 'N':
+    case 'F': {
+        const std::string_view t = trimBlanks(raw);
+        if (t.empty()) return {};
+        if (const std::size_t n = plainNumberLength(t, def.decimals > 0)) {
+            const std::string_view text = t.substr(0, n);
+            const std::size_t point = text.find('.');
+            if (point == std::string_view::npos || decimalSeparator() == '.') return text;
+            char* out = room(buffer, n);
+            std::memcpy(out, text.data(), n);
+            out[point] = decimalSeparator();
+            return {out, n};
+        }
+        break;
+    }
+    case 'D':
+        if (raw.size() == 8 && std::all_of(raw.begin(), raw.end(), isDigit)) {
+            auto number = [&](std::size_t from, std::size_t n) {
+                int v = 0;
+                for (std::size_t i = from; i < from + n; ++i) v = v * 10 + (raw[i] - '0');
+                return v;
+            };
+            if (!Date{number(0, 4), number(4, 2), number(6, 2)}.valid()) return {};
+            char* out = room(buffer, 10);   // dd.mm.yyyy
+            std::memcpy(out, raw.data() + 6, 2);
+            out[2] = '.';
+            std::memcpy(out + 3, raw.data() + 4, 2);
+            out[5] = '.';
+            std::memcpy(out + 6, raw.data(), 4);
+            return {out, 10};
+        }
+        break;
+    case 'L': {
+        const std::string_view t = trimBlanks(raw);
+        if (t.empty() || t == "?") return {};
+        return (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? "True" : "False";
+    }
+    default: {
+        const std::string_view t = trimRightBlanks(raw);
+        char* out = room(buffer, CodePage::utf8Room(t.size()));
+        return {out, codePage.toUtf8(t, out)};
+    }
+    }
+    const std::string text = textForm(def, raw, codePage);
+    std::memcpy(room(buffer, text.size()), text.data(), text.size());
+    return {buffer.data(), text.size()};
 }
 
 namespace {

@@ -29,6 +29,11 @@ std::optional<std::string> wholeNumberDigits(std::string_view text);
 // The text form of a field's stored bytes: the value as shown ("" for blanks; a date as
 // dd.mm.yyyy; a logical as "True" or "False"; text in UTF-8 without trailing blanks).
 std::string textForm(const FieldDef& def, std::string_view stored, const CodePage& codePage);
+// The same text form without a string of its own: a view of the stored bytes where they are
+// the text form already (a number written plainly), else of `buffer`, which is reused (it
+// only grows). Valid while the stored bytes and the buffer stay as they are.
+std::string_view textFormView(const FieldDef& def, std::string_view stored, const CodePage& codePage,
+                              std::string& buffer);
 
 // The stored bytes of a value, def.width long. A value too wide for the field throws
 // DatabaseError naming the field; a text that is no value of the field's kind throws

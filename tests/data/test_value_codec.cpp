@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "data/codepage.h"
@@ -156,4 +157,34 @@ TEST(ValueCodec, LogicalsTypedAsText) {
     }
     bool v = false;
     EXPECT_FALSE(parseLogical("да", v));
+}
+
+// The text form seen through a view is the text form, for stored bytes of every kind: plain
+// numbers (shown from the record's bytes) and everything the general conversion takes (signs,
+// leading zeros, commas, exponents, tiny and long numbers, damaged bytes), with either
+// separator, into a buffer that held other text before.
+TEST(ValueCodec, TextFormViewEqualsTheTextForm) {
+    const FieldDef defs[] = {{"Ц", 'N', 12, 3, 0}, {"К", 'N', 20, 0, 0}, {"С", 'N', 18, 2, 0}, {"Д", 'D', 8, 0, 0},
+                             {"Л", 'L', 1, 0, 0}, {"Т", 'C', 30, 0, 0}};
+    const std::string pieces[] = {"0", "00", "1", "7", "12", "999999999999999", "1234567890123456", ".", ",", "-",
+                                  "+", " ", "e5", "E-7", "0.00000", "0.0000", "1", "x", "2024", "0229", "1231"};
+    std::mt19937 rng(3);
+    std::string buffer(200, '#');
+    for (char separator : {'.', ','}) {
+        setDecimalSeparator(separator);
+        for (int i = 0; i < 20000; ++i) {
+            const FieldDef& def = defs[rng() % std::size(defs)];
+            std::string stored;
+            while (stored.size() < static_cast<std::size_t>(def.width) && rng() % 4 != 0)
+                stored += pieces[rng() % std::size(pieces)];
+            if (def.type == 'C' && rng() % 2 == 0) stored = cp1251().fromUtf8("Ёлка ") + stored;
+            if (stored.size() > static_cast<std::size_t>(def.width)) stored.resize(static_cast<std::size_t>(def.width));
+            // Right-aligned as numbers are stored, or left as they may stand in other files.
+            const std::size_t pad = static_cast<std::size_t>(def.width) - stored.size();
+            stored = rng() % 3 == 0 ? stored + std::string(pad, ' ') : std::string(pad, ' ') + stored;
+            ASSERT_EQ(textFormView(def, stored, cp1251(), buffer), textForm(def, stored, cp1251()))
+                << def.name << " '" << stored << "' " << separator;
+        }
+    }
+    setDecimalSeparator('.');
 }
