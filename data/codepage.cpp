@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "data/text_format.h"
+
 static_assert(std::endian::native == std::endian::little, "the UTF-8 table is laid out for little-endian words");
 
 namespace {
@@ -296,12 +298,21 @@ bool CodePage::canEncode(std::string_view utf8) const {
 // blanks does, and needs no trimming.
 int CodePage::compare(std::string_view a, std::string_view b) const {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    // Equal bytes weigh alike: runs of them are passed eight at a time.
+    for (std::uint64_t wa, wb; i + 8 <= n; i += 8) {
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa != wb) break;
+    }
+    for (; i < n; ++i) {
         const int wa = weights_[static_cast<unsigned char>(a[i])];
         const int wb = weights_[static_cast<unsigned char>(b[i])];
         if (wa != wb) return wa < wb ? -1 : 1;
     }
-    const std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+    // The longer text goes on: equal unless something in it weighs more than a blank.
+    std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+    rest = trimRightBlanks(rest);
     for (char c : rest)
         if (weights_[static_cast<unsigned char>(c)] != 0) return a.size() > n ? 1 : -1;
     return 0;

@@ -2,6 +2,7 @@
 #include "data/record_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "data/parallel.h"
@@ -64,8 +65,29 @@ RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::u
     if (numeric_) {
         keys_.resize(store_.recordCount());
         if (scanRecords(store_, &def(), keys_.data(), nullptr)) return;
+    } else {
+        prefixes_.resize(store_.recordCount());
+        parallelPieces(store_.recordCount(), [this](std::size_t from, std::size_t to, std::size_t) {
+            const FieldDef& d = def();
+            for (std::size_t r = from; r < to; ++r) prefixes_[r] = prefixOf(store_.field(static_cast<std::uint32_t>(r), d));
+        });
     }
     sort();
+}
+
+KeyPrefix RecordOrder::prefixOf(std::string_view bytes) const {
+    unsigned char k[KeyPrefix::kBytes] = {};
+    const std::size_t n = std::min(bytes.size(), KeyPrefix::kBytes);
+    if (def().type == 'D')
+        std::memcpy(k, bytes.data(), n);
+    else
+        store_.codePage().collationKey(bytes.substr(0, n), k);
+    KeyPrefix p;
+    for (int i = 0; i < 8; ++i) {
+        p.high = (p.high << 8) | k[i];
+        p.low = (p.low << 8) | k[8 + i];
+    }
+    return p;
 }
 
 RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live,
@@ -82,7 +104,31 @@ void RecordOrder::sort() {
         });
         return;
     }
-    std::sort(recs_.begin(), recs_.end(), [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
+    // The prefixes are sorted beside the record numbers; the rest of a key is read only when
+    // two prefixes are equal.
+    struct Entry {
+        KeyPrefix prefix;
+        std::uint32_t rec;
+    };
+    const std::size_t n = recs_.size();
+    LargeVector<Entry> entries(n);
+    for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes_[recs_[i]], recs_[i]};
+    std::sort(entries.begin(), entries.end(), [this](const Entry& x, const Entry& y) {
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        const int c = compareRests(x.rec, y.rec);
+        return c < 0 || (c == 0 && x.rec < y.rec);
+    });
+    for (std::size_t i = 0; i < n; ++i) recs_[i] = entries[i].rec;
+}
+
+// Collation compares position by position, the shorter text padded with blanks, and dates
+// compare byte by byte: where the prefixes are equal, what follows them decides.
+int RecordOrder::compareRests(std::uint32_t a, std::uint32_t b) const {
+    const FieldDef& d = def();
+    if (static_cast<std::size_t>(d.width) <= KeyPrefix::kBytes) return 0;
+    const std::string_view fa = store_.field(a, d).substr(KeyPrefix::kBytes), fb = store_.field(b, d).substr(KeyPrefix::kBytes);
+    if (d.type == 'D') return fa.compare(fb);
+    return store_.codePage().compare(fa, fb);
 }
 
 int RecordOrder::compare(std::uint32_t a, std::uint32_t b) const {
@@ -90,21 +136,30 @@ int RecordOrder::compare(std::uint32_t a, std::uint32_t b) const {
         const double ka = keys_[a], kb = keys_[b];
         return ka < kb ? -1 : (ka > kb ? 1 : 0);
     }
-    const FieldDef& d = def();
-    const std::string_view fa = store_.field(a, d), fb = store_.field(b, d);
-    if (d.type == 'D') return fa.compare(fb);
-    return store_.codePage().compare(fa, fb);
+    const KeyPrefix& pa = prefixes_[a];
+    const KeyPrefix& pb = prefixes_[b];
+    if (pa != pb) return pa < pb ? -1 : 1;
+    return compareRests(a, b);
 }
 
-int RecordOrder::compareWithKey(std::uint32_t rec, std::string_view keyBytes, double keyNumber) const {
+RecordOrder::Key RecordOrder::key(std::string_view bytes, double number) const {
+    Key k{bytes, number, {}};
+    if (!numeric_ && def().type != 'D') k.prefix = prefixOf(bytes);
+    return k;
+}
+
+int RecordOrder::compareWithKey(std::uint32_t rec, const Key& key) const {
     if (numeric_) {
         const double k = keys_[rec];
-        return k < keyNumber ? -1 : (k > keyNumber ? 1 : 0);
+        return k < key.number ? -1 : (k > key.number ? 1 : 0);
     }
     const FieldDef& d = def();
     const std::string_view raw = store_.field(rec, d);
-    if (d.type == 'D') return trimRightBlanks(raw).compare(keyBytes);
-    return store_.codePage().compare(raw, keyBytes);
+    if (d.type == 'D') return trimRightBlanks(raw).compare(key.bytes);
+    const KeyPrefix& p = prefixes_[rec];
+    if (p != key.prefix) return p < key.prefix ? -1 : 1;
+    return store_.codePage().compare(raw.substr(std::min(raw.size(), KeyPrefix::kBytes)),
+                                     key.bytes.substr(std::min(key.bytes.size(), KeyPrefix::kBytes)));
 }
 
 void RecordOrder::erase(std::uint32_t rec) {
@@ -116,6 +171,9 @@ void RecordOrder::insert(std::uint32_t rec) {
     if (numeric_) {
         if (keys_.size() <= rec) keys_.resize(rec + 1);
         keys_[rec] = parseStoredNumber(store_.field(rec, def()));
+    } else {
+        if (prefixes_.size() <= rec) prefixes_.resize(rec + 1);
+        prefixes_[rec] = prefixOf(store_.field(rec, def()));
     }
     auto it = std::lower_bound(recs_.begin(), recs_.end(), rec, [this](std::uint32_t x, std::uint32_t r) { return less(x, r); });
     recs_.insert(it, rec);
@@ -123,7 +181,12 @@ void RecordOrder::insert(std::uint32_t rec) {
 
 void RecordOrder::renumber(const std::vector<std::uint32_t>& renumbered, const LargeVector<std::uint32_t>& kept) {
     for (std::uint32_t& rec : recs_) rec = renumbered[rec];
-    if (!numeric_) return;
+    if (!numeric_) {
+        LargeVector<KeyPrefix> prefixes(kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) prefixes[i] = prefixes_[kept[i]];
+        prefixes_.swap(prefixes);
+        return;
+    }
     LargeVector<double> keys(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) keys[i] = keys_[kept[i]];
     keys_.swap(keys);

@@ -14,8 +14,28 @@
 // already stand in key order (always true without keys).
 bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live);
 
+// The start of a text or a date key as two numbers that order as the keys' starts do: the
+// first 16 bytes of a text's collation key, or of a date's bytes, first byte highest, padded
+// with 0. An order keeps one per record, so that most comparisons compare numbers.
+struct KeyPrefix {
+    static constexpr std::size_t kBytes = 16;
+    std::uint64_t high = 0, low = 0;
+    friend bool operator==(const KeyPrefix&, const KeyPrefix&) = default;
+    friend bool operator<(const KeyPrefix& a, const KeyPrefix& b) {
+        return a.high < b.high || (a.high == b.high && a.low < b.low);
+    }
+};
+
 class RecordOrder {
 public:
+    // A key to compare records with: its stored form (text and dates, in the store's code
+    // page) or its number (numeric fields), its prefix worked out once.
+    struct Key {
+        std::string_view bytes;
+        double number = 0;
+        KeyPrefix prefix;
+    };
+
     // The order of `live` (the live records in file order) by the field's key.
     RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live);
     // The same for a numeric field whose keys the caller has read already (`keys` of every
@@ -32,9 +52,10 @@ public:
         const int c = compare(a, b);
         return c < 0 || (c == 0 && a < b);
     }
-    // The record's key against a key given in the field's stored form (text and dates, in
-    // the store's code page) or as a number (numeric fields); <0, 0, >0.
-    int compareWithKey(std::uint32_t rec, std::string_view keyBytes, double keyNumber) const;
+    // The record's key against a key; <0, 0, >0. `key` makes one from its stored form or its
+    // number (`bytes` must outlive it).
+    Key key(std::string_view bytes, double number) const;
+    int compareWithKey(std::uint32_t rec, const Key& key) const;
 
     // A record's key changes in two steps: erase() while the store still holds the old key,
     // insert() once it holds the new one. A new record is only inserted, a deleted one only
@@ -47,6 +68,8 @@ public:
 
 private:
     int compare(std::uint32_t a, std::uint32_t b) const;
+    int compareRests(std::uint32_t a, std::uint32_t b) const;   // the keys past their equal prefixes
+    KeyPrefix prefixOf(std::string_view bytes) const;
     void sort();
     const FieldDef& def() const { return store_.fields()[static_cast<std::size_t>(field_)]; }
 
@@ -55,4 +78,5 @@ private:
     bool numeric_;
     LargeVector<std::uint32_t> recs_;
     LargeVector<double> keys_;   // numeric orders: the key of every physical record
+    LargeVector<KeyPrefix> prefixes_;   // text and date orders: the key prefix of every physical record
 };

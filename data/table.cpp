@@ -385,10 +385,11 @@ void TTable::rebuildView(std::int64_t keepRecord, int fallbackIndex) {
             // The filter selects a run of the active order: two binary searches.
             const auto& recs = *viewBase_;
             const RecordOrder& o = *activeOrder_;
+            const RecordOrder::Key key = o.key(f.bytes, f.number);
             auto lo = std::partition_point(recs.begin(), recs.end(),
-                                           [&](std::uint32_t r) { return o.compareWithKey(r, f.bytes, f.number) < 0; });
+                                           [&](std::uint32_t r) { return o.compareWithKey(r, key) < 0; });
             auto hi = std::partition_point(lo, recs.end(),
-                                           [&](std::uint32_t r) { return o.compareWithKey(r, f.bytes, f.number) <= 0; });
+                                           [&](std::uint32_t r) { return o.compareWithKey(r, key) <= 0; });
             viewLo_ = static_cast<std::size_t>(lo - recs.begin());
             viewHi_ = static_cast<std::size_t>(hi - recs.begin());
             // Text keys of an order compare without regard to case: keep the exact matches.
@@ -633,25 +634,27 @@ void TTable::post() {
     inPost_ = false;
     std::uint32_t rec = 0;
     const int oldPosition = position_;
+    bool stays = false;   // the record keeps its place in the view
     if (state_ == TableState::Edit) {
         rec = static_cast<std::uint32_t>(currentRecord());
-        const std::string old(store_->record(rec), static_cast<std::size_t>(store_->recordLength()));
         // Orders whose key changes are taken out while the old key is still in the store.
-        std::vector<RecordOrder*> moved;
-        for (auto& o : orders_) {
-            const FieldDef& def = store_->fields()[static_cast<std::size_t>(o->field())];
-            if (std::memcmp(old.data() + def.offset, buffer_.data() + def.offset, static_cast<std::size_t>(def.width)) != 0) {
-                o->erase(rec);
-                moved.push_back(o.get());
-            }
-        }
+        const char* old = store_->record(rec);
+        auto changed = [&](int field) {
+            const FieldDef& def = store_->fields()[static_cast<std::size_t>(field)];
+            return std::memcmp(old + def.offset, buffer_.data() + def.offset, static_cast<std::size_t>(def.width)) != 0;
+        };
+        moved_.clear();
+        for (auto& o : orders_)
+            if (changed(o->field())) moved_.push_back(o.get());
+        stays = moved_.empty() && !(activeFilter_ && changed(activeFilter_->field));
+        for (RecordOrder* o : moved_) o->erase(rec);
         try {
             store_->writeRecord(rec, buffer_);
         } catch (...) {
-            for (RecordOrder* o : moved) o->insert(rec);   // the store still holds the old record
+            for (RecordOrder* o : moved_) o->insert(rec);   // the store still holds the old record
             throw;
         }
-        for (RecordOrder* o : moved) o->insert(rec);
+        for (RecordOrder* o : moved_) o->insert(rec);
         wroteInPlace();
     } else {
         // Another program may have added records since this one last read or wrote the file:
@@ -665,13 +668,15 @@ void TTable::post() {
         for (auto& o : orders_) o->insert(rec);
         rememberFileStamp();
     }
-    buffer_.clear();
     modified_ = false;
     state_ = TableState::Browse;
     // The saved record takes its place in the order; one the filter no longer lets through
-    // leaves the view and the record now at its old place becomes current.
-    rebuildView(rec, -1);
-    if (indexInView(rec) < 0 && viewSize() > 0) position_ = std::clamp(oldPosition, 0, viewSize() - 1);
+    // leaves the view and the record now at its old place becomes current. A record whose
+    // ordered and filtered fields are as they were stays where it stands.
+    if (!stays) {
+        rebuildView(rec, -1);
+        if (indexInView(rec) < 0 && viewSize() > 0) position_ = std::clamp(oldPosition, 0, viewSize() - 1);
+    }
     eof_ = bof_ = false;
     notifyState();
     notifyDataSetChanged();
@@ -748,7 +753,7 @@ void TTable::readAgain() {
 void TTable::setKey() {
     requireActive("Поиск по ключу");
     checkBrowseMode();
-    std::fill(keyTexts_.begin(), keyTexts_.end(), std::string());
+    for (std::string& k : keyTexts_) k.clear();   // keeps their room for the next key
     setState(TableState::SetKey);
 }
 
@@ -758,7 +763,7 @@ void TTable::searchKey(bool exact, bool& found) {
     found = false;
     if (!activeOrder_) throw DatabaseError("Таблица " + tableName_ + ": для поиска по ключу не задан индекс");
     const RecordOrder& o = *activeOrder_;
-    const std::string text = keyTexts_[static_cast<std::size_t>(o.field())];
+    const std::string& text = keyTexts_[static_cast<std::size_t>(o.field())];
     const char type = store_->fields()[static_cast<std::size_t>(o.field())].type;
     std::string bytes;
     double number = 0;
@@ -771,17 +776,18 @@ void TTable::searchKey(bool exact, bool& found) {
         if (exact && !store_->codePage().canEncode(text)) return;
         bytes = store_->codePage().fromUtf8(text);
     }
+    const RecordOrder::Key key = o.key(bytes, number);
     int lo = 0, hi = viewSize();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (o.compareWithKey(viewAt(mid), bytes, number) < 0)
+        if (o.compareWithKey(viewAt(mid), key) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     const int n = viewSize();
     if (exact) {
-        if (lo < n && o.compareWithKey(viewAt(lo), bytes, number) == 0) {
+        if (lo < n && o.compareWithKey(viewAt(lo), key) == 0) {
             found = true;
             setPosition(lo, true);
         }

@@ -207,6 +207,7 @@ private:
     bool bof_ = true;
 
     std::string buffer_;         // the record being edited or inserted
+    std::vector<RecordOrder*> moved_;   // a post's orders whose key changes (kept to spare allocations)
     int insertReturn_ = -1;      // where a cancelled insert goes back to
     std::vector<std::string> keyTexts_;   // the search key in key entry, per field
     bool modified_ = false;

@@ -226,3 +226,71 @@ TEST(RecordOrder, LargeOrdersBuiltInPiecesMatchAStableSortWhereverThePiecesMeet)
     t.last();
     EXPECT_EQ(t.getBookmark().record, n - 1);
 }
+
+// Text keys longer than the prefix an order keeps of them, many alike in their first 16
+// bytes or more: through appends, edits of the key and of other fields, deletes and packs
+// the order is a stable sort of the decoded keys, and a nearest search lands where a search
+// of that sort does. An edit that leaves the key alone leaves the record where it stands.
+TEST(RecordOrder, LongTextKeysAlikeInTheirStartStaySortedThroughPostsDeletesAndPacks) {
+    TempDir dir;
+    DbfFile::create(dir.file("t.dbf"), {{"ИМЯ", 'C', 40, 0, 0}, {"КОД", 'N', 6, 0, 0}}, CodePageId::Cp866);
+    TTable t("T");
+    t.setDatabaseName(dir.dir());
+    t.setTableName("t.dbf");
+    t.setExclusive(true);
+    t.open();
+    t.setIndexFieldNames("ИМЯ");
+    const std::string start = "Гвоздь оцинкованный строительный ";
+    const std::vector<std::string> ends = {"", "1", "2", "а", "А", "ё", "е", "Ж", "ж 10", "10", " x"};
+    std::vector<std::string> names = {"", "Гвоздь", "Гвоздь оцинкован", "Гвоздь оцинкованн"};
+    for (const std::string& e : ends) {
+        names.push_back(start + e);
+        names.push_back("Гвоздь оцинкованн" + e);
+        names.push_back("Гвоздь оцинкован " + e);
+    }
+    std::mt19937 random(7);
+    auto pick = [&] { return names[random() % names.size()]; };
+    const CodePage& cp = t.store()->codePage();
+
+    for (int step = 1; step <= 300; ++step) {
+        const unsigned op = random() % 10;
+        if (op < 4 || t.isEmpty()) {
+            t.append();
+            t.fieldByName("ИМЯ").setAsString(pick());
+            t.fieldByName("КОД").setAsInteger(step);
+            t.post();
+        } else if (op < 6) {
+            t.moveTo(static_cast<int>(random() % static_cast<unsigned>(t.recordCount())));
+            t.edit();
+            t.fieldByName("ИМЯ").setAsString(pick());
+            t.post();
+        } else if (op < 8) {
+            t.moveTo(static_cast<int>(random() % static_cast<unsigned>(t.recordCount())));
+            const int place = t.recNo();
+            const Bookmark at = t.getBookmark();
+            t.edit();
+            t.fieldByName("КОД").setAsInteger(-step);
+            t.post();
+            ASSERT_EQ(t.recNo(), place);
+            ASSERT_EQ(t.getBookmark().record, at.record);
+        } else if (op < 9) {
+            t.moveTo(static_cast<int>(random() % static_cast<unsigned>(t.recordCount())));
+            t.deleteRecord();
+        } else {
+            t.packTable();
+        }
+        if (step % 15 != 0) continue;
+        SCOPED_TRACE("step " + std::to_string(step));
+        const Records sorted = stablySorted(*t.store(), 0);
+        ASSERT_EQ(viewRecords(t), sorted);
+        const FieldDef& def = t.store()->fields()[0];
+        for (const std::string& key : {pick(), pick().substr(0, 20), std::string("Гвоздь оцинкованн")}) {
+            const std::string bytes = cp.fromUtf8(key);
+            std::size_t expected = 0;
+            while (expected < sorted.size() && cp.compare(t.store()->field(sorted[expected], def), bytes) < 0) ++expected;
+            t.findNearest({key});
+            const int last = static_cast<int>(sorted.size()) - 1;   // past every key, the last record
+            ASSERT_EQ(t.recNo(), std::min(static_cast<int>(expected), last)) << key;
+        }
+    }
+}
