@@ -32,7 +32,11 @@ PreparedInvoice PrintPreparation::run() {
 
     emptyPrintTable(dm_.Table11, "factura.dbf");
     emptyPrintTable(dm_.Table14, "sv_fact.dbf");
+    // The line grid lets go of the line table while its lines are walked: following every
+    // move of a long invoice would cost more than the copy itself.
+    if (lineGrid_) lineGrid_->detach();
     copyLines();
+    if (lineGrid_) lineGrid_->reattach();
 
     // The rate totals, and the total the document prints under "Итого к оплате": the sum of
     // every line's sum with VAT added up as the report adds it, rounded as its mask "0.00"

@@ -29,9 +29,10 @@ struct PreparedInvoice {
 // 2. FACTURA.DBF and SV_FACT.DBF (Table11, Table14) reopened on the database directory,
 //    emptied by their files and opened again exclusively; they stay open so until the
 //    program ends;
-// 3. one FACTURA.DBF record per line of the invoice: the texts copied, the rate and the
-//    quantity, the prices without and with VAT, their products with the quantity unrounded,
-//    and the line's VAT as the difference of the two sums as the record holds them;
+// 3. one FACTURA.DBF record per line of the invoice, the line grid let go of meanwhile: the
+//    texts copied, the rate and the quantity, the prices without and with VAT, their products
+//    with the quantity unrounded, and the line's VAT as the difference of the two sums as the
+//    record holds them;
 // 4. the sums with VAT and the VAT sums of the lines at 20, 10 and 0 % added up and rounded
 //    to 2 decimals; a line at any other rate enters no rate total;
 // 5. the SV_FACT.DBF record: key, dates and remark of the header and the six rate totals;

@@ -131,7 +131,8 @@ TEST_F(PrintPreparationTest, TheBuyerIsTheClientTheHeaderNamesLookedUpWithTheCli
     };
     for (const auto& [field, text] : buyer) EXPECT_EQ(printHeader(field), text) << field;
     // The line grid is let go of by the recomputation, the client grid around the lookup.
-    EXPECT_EQ(gridLog, (Texts{"lines detach", "lines reattach", "clients detach", "clients reattach"}));
+    EXPECT_EQ(gridLog, (Texts{"lines detach", "lines reattach", "lines detach", "lines reattach", "clients detach",
+                        "clients reattach"}));
     EXPECT_FALSE(dm.Table5.filtered());
     EXPECT_EQ(dm.Table5.indexFieldNames(), "КОД_КЛ");
     EXPECT_EQ(dm.Table5.recordCount(), 2);
@@ -154,7 +155,7 @@ TEST_F(PrintPreparationTest, WithoutAClientOrWithAnUnknownOneTheBuyerStaysEmpty)
         EXPECT_EQ(printHeader("С_НДС_20"), "70");
         EXPECT_EQ(printHeader("ЗАКАЗ"), std::to_string(key));
         for (const char* field : {"КЛИЕНТ", "ГОРОД", "АДРЕС", "Н_ИНН", "ДАТА_ДОГОВ"}) EXPECT_EQ(printHeader(field), "");
-        EXPECT_EQ(gridLog.size(), key == 7 ? 4u : 2u);
+        EXPECT_EQ(gridLog.size(), key == 7 ? 6u : 4u);
         EXPECT_FALSE(dm.Table5.filtered());
     }
 }

@@ -1,0 +1,176 @@
+// Benchmarks of the invoice documents on a firm's ten years of data: "Счет-фактура" and "Накладная" from the press to laid-out pages, painting a page, the invoice to a PDF file, each beside a plain read, copy or write.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include "bench/baseline.h"
+#include "bench/generate.h"
+#include "data/data_module.h"
+#include "data/table.h"
+#include "documents/print_preparation.h"
+#include "invoices/invoice_tab.h"
+#include "invoices/main_window.h"
+#include "invoices/program.h"
+#include "report/report_painter.h"
+#include "widgets/db_navigator.h"
+#include "widgets/message_box.h"
+
+namespace {
+
+// 100,000 goods, 100,000 invoices with 1,000,000 lines; the last invoice has 1,000 lines.
+const GeneratedDatabase& db() {
+    static const GeneratedDatabase d = generateDatabase(100000, 100000, 10, 1000);
+    return d;
+}
+
+class SilentMessages : public Messages {
+public:
+    bool askYesNo(const std::string&) override { return true; }
+    void showMessage(const std::string& t) override { std::fprintf(stderr, "message: %s\n", t.c_str()); }
+    void showError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
+};
+SilentMessages silent;
+
+// What the last press put into the preview, which here shows nothing.
+LaidOutReport shown;
+
+std::unique_ptr<Program> started;
+
+Program& program() {
+    if (!started) {
+        started = std::make_unique<Program>(db().directory, &silent);
+        TForm1& form = started->mainWindow();
+        form.show();
+        form.PageControl1->setCurrentWidget(form.invoiceTab());
+        form.invoiceTab()->previewDocument = [](LaidOutReport pages, const QString&, const QString&) {
+            shown = std::move(pages);
+        };
+        form.invoiceTab()->DBNavigator7->click(DBNavigator::Last);   // the invoice of 1,000 lines
+        QApplication::processEvents();
+    }
+    return *started;
+}
+
+// A press of the button, up to the pages handed to the preview.
+void press(benchmark::State& state, const char* button) {
+    Program& p = program();
+    auto* b = p.mainWindow().findChild<QPushButton*>(button);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        b->click();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(s);
+        state.SetIterationTime(s);
+        QApplication::processEvents();
+    }
+    // Yardstick: a plain copy of the line print table the press has just written.
+    std::vector<double> copies;
+    const std::string factura = db().directory + "FACTURA.DBF";
+    for (int i = 0; i < 9; ++i) copies.push_back(copyFileSeconds(factura, db().directory + "copy.bin"));
+    state.counters["lines"] = p.dm().Table11.recordCount();
+    state.counters["pages"] = static_cast<double>(shown.pages.size());
+    state.counters["median_ms"] = median(times) * 1e3;
+    state.counters["copy_factura_ms"] = median(copies) * 1e3;
+    state.counters["x_copy"] = median(times) / median(copies);
+}
+
+// The print preparation alone: how much of the press is filling the print tables.
+void BM_PrintPreparationOfThousandLines(benchmark::State& state) {
+    Program& p = program();
+    TForm1& form = p.mainWindow();
+    PrintPreparation preparation(p.dm(), form.databaseDirectory(), &form.invoiceTab()->lineGridLink(),
+                                 &form.clientGridLink());
+    for (auto _ : state) benchmark::DoNotOptimize(preparation.run().totalForWords.value());
+}
+BENCHMARK(BM_PrintPreparationOfThousandLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InvoiceButtonToPages(benchmark::State& state) { press(state, "Button7"); }
+BENCHMARK(BM_InvoiceButtonToPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_WaybillButtonToPages(benchmark::State& state) { press(state, "Button6"); }
+BENCHMARK(BM_WaybillButtonToPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The laid-out invoice of 1,000 lines.
+const LaidOutReport& invoice() {
+    static const LaidOutReport r = [] {
+        program().mainWindow().findChild<QPushButton*>("Button7")->click();
+        return shown;
+    }();
+    return r;
+}
+
+QImage& screenPage() {
+    static QImage image(static_cast<int>(invoice().width) + 1, static_cast<int>(invoice().height) + 1,
+                        QImage::Format_RGB32);
+    return image;
+}
+
+// Painting the second page (a full page of lines) at 100 %, as the preview does.
+void BM_PaintInvoicePage(benchmark::State& state) {
+    const ReportPage& page = invoice().pages.at(1);
+    QImage& image = screenPage();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, page);
+    }
+    state.counters["primitives"] = static_cast<double>(page.primitives.size());
+}
+BENCHMARK(BM_PaintInvoicePage)->Unit(benchmark::kMillisecond);
+
+// Yardstick: blanking the same image.
+void BM_BlankPageBaseline(benchmark::State& state) {
+    QImage& image = screenPage();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BlankPageBaseline)->Unit(benchmark::kMillisecond);
+
+QString pdfPath() { return QString::fromStdString(db().directory + "Счет-фактура.pdf"); }
+
+// The whole invoice of 1,000 lines to a PDF file.
+void BM_InvoiceToPdf(benchmark::State& state) {
+    for (auto _ : state) writePdf(invoice(), pdfPath());
+    state.counters["pages"] = static_cast<double>(invoice().pages.size());
+    state.counters["bytes"] = static_cast<double>(QFile(pdfPath()).size());
+}
+BENCHMARK(BM_InvoiceToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Yardstick: writing a file of the PDF's size.
+void BM_WritePdfSizedFileBaseline(benchmark::State& state) {
+    if (!QFile::exists(pdfPath())) writePdf(invoice(), pdfPath());
+    const QByteArray bytes(static_cast<int>(QFile(pdfPath()).size()), 'x');
+    const QString path = QString::fromStdString(db().directory + "plain.bin");
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+    }
+}
+BENCHMARK(BM_WritePdfSizedFileBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    setAppMessages(&silent);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    started.reset();
+    benchmark::Shutdown();
+    return 0;
+}
