@@ -13,6 +13,8 @@
 
 #include "data/data_module.h"
 #include "data/table.h"
+#include "documents/cash_order.h"
+#include "documents/cash_order_report.h"
 #include "documents/invoice_report.h"
 #include "documents/print_preparation.h"
 #include "documents/waybill_report.h"
@@ -33,11 +35,9 @@
 #include "widgets/icons.h"
 #include "widgets/message_box.h"
 #include "widgets/placement.h"
+#include "widgets/settings_store.h"
 
 namespace {
-
-// The cash receipt order's buttons stay inactive until it can be printed.
-const char* const kNoPrintingYet = "Печать документов пока недоступна";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* label = named(new QLabel(text, parent), name);
@@ -227,18 +227,13 @@ void InvoiceTab::buildHeader() {
     DateEdit1->setGeometry(290, row3, 96, 22);
     setLabelFor(Label18, DateEdit1);
 
-    SpeedButton6 = iconButtonAt(Panel1, "SpeedButton6", Picture::CashOrder, QString::fromUtf8(kNoPrintingYet),
+    SpeedButton6 = iconButtonAt(Panel1, "SpeedButton6", Picture::CashOrder, QString(),
                                   QStringLiteral("Кассовый ордер"), 390, row3 - 1);
     Button5 = makeButton(Panel1, "Button5", QStringLiteral("Кассовый ордер"), 413, row3 - 1, 100);
     SpeedButton7 = iconButtonAt(Panel1, "SpeedButton7", Picture::NewGood, QStringLiteral("< Новый товар >"),
                                   QStringLiteral("< Новый товар >"), 517, row3 - 1);
     Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
     Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
-
-    for (QWidget* w : {static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(Button5)}) {
-        w->setEnabled(false);
-        w->setToolTip(QString::fromUtf8(kNoPrintingYet));
-    }
 
     DBNavigator7 = named(new DBNavigator(Panel1), "DBNavigator7");
     DBNavigator7->setDataSource(header);
@@ -298,6 +293,7 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
     connectGuarded(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    connectGuarded(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connectGuarded(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connectGuarded(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -318,6 +314,11 @@ void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
 }
 
 InvoiceRules& InvoiceTab::rules() const { return form_.rules(); }
+
+QString InvoiceTab::okpoCode() {
+    SettingsStore settings;
+    return settings.readString(QStringLiteral("documents"), QStringLiteral("okpo"), QString::fromLatin1(kDefaultOkpo));
+}
 
 PrintPreparation InvoiceTab::printPreparation() const {
     return PrintPreparation(dm_, rules().databaseDirectory(), lineGrid_.get(), &form_.clientGridLink());
@@ -366,6 +367,13 @@ void InvoiceTab::Button6Click() {
     previewDocument(std::move(pages), QStringLiteral("Накладная"), QString::fromStdString(QRMDForm1->QRLabel51.text));
 }
 void InvoiceTab::SpeedButton9Click() { Button6->click(); }
+void InvoiceTab::Button5Click() {
+    if (!QRListForm || !previewDocument) return;
+    const CashOrderRequest request{DateEdit1->text().toStdString(), okpoCode().toStdString()};
+    LaidOutReport pages = cashOrderDocument(rules(), *QRListForm, request);
+    previewDocument(std::move(pages), QStringLiteral("Кассовый ордер"),
+                    QString::fromStdString(dm_.Table6.fieldByName("НОМЕР_Ф").asString()));
+}
 void InvoiceTab::SpeedButton6Click() { Button5->click(); }
 
 void InvoiceTab::Button11Click() { rules().totalAction(); }

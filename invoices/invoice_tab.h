@@ -42,10 +42,15 @@ public:
     // The windows that "Выбрать" and "+ Товар" show: the client and the goods chooser.
     void setChoosers(QWidget* clientChooser, QWidget* goodsChooser);
 
-    // Shows a laid-out document ("Счет-фактура", "Накладная") with its invoice number in the
+    // Shows a laid-out document ("Счет-фактура", "Накладная", "Кассовый ордер") with its invoice number in the
     // modal print preview and returns when it is closed; the main window gives it the report
     // preview, benchmarks put their own in.
     std::function<void(LaidOutReport, const QString& document, const QString& number)> previewDocument;
+
+    // The organisation's OKPO code that the cash receipt order prints: the setting
+    // "documents/okpo", or the default.
+    static QString okpoCode();
+    static constexpr const char* kDefaultOkpo = "00000000";
 
     // --- header panel
     QWidget* Panel1;                 // the header panel
@@ -111,6 +116,7 @@ public:
     void SpeedButton10Click();
     void Button6Click();
     void SpeedButton9Click();
+    void Button5Click();
     void SpeedButton6Click();
     void Button11Click();
     void SpeedButton1Click();

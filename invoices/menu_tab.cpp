@@ -24,6 +24,7 @@
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/message_box.h"
+#include "widgets/placement.h"
 #include "widgets/settings_store.h"
 
 namespace {
@@ -109,9 +110,6 @@ MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(
 
     SpeedButton20 = makeIconButton(this, "SpeedButton20", Picture::Fonts, QStringLiteral("Настройка шрифтов"));
     Button17 = button(this, "Button17", QStringLiteral("Настройка шрифтов"));
-    // The report font settings window does not exist yet.
-    SpeedButton20->setEnabled(false);
-    Button17->setEnabled(false);
     auto* fonts = new QHBoxLayout;
     fonts->setSpacing(2);
     fonts->addWidget(SpeedButton20);
@@ -151,6 +149,7 @@ MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(
 
     connectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connectGuarded(Label1, &ClickableLabel::clicked, this, [this] { Label1Click(); });
+    connectGuarded(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
     connectGuarded(SpeedButton20, &QToolButton::clicked, this, [this] { SpeedButton20Click(); });
 
     connectGuarded(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
@@ -276,6 +275,9 @@ void MenuTab::Label1Click() {
     // An address the desktop cannot open is not reported.
     QDesktopServices::openUrl(QUrl(Label1->text()));
 }
+
+// Shown again when it is open already, the window comes to the front.
+void MenuTab::Button17Click() { showInFront(fontSettings_); }
 
 void MenuTab::SpeedButton20Click() { Button17->click(); }
 

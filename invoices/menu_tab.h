@@ -30,6 +30,9 @@ class MenuTab : public QWidget {
 public:
     MenuTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
 
+    // The window that "Настройка шрифтов" shows: the report font settings.
+    void setFontSettings(QWidget* window) { fontSettings_ = window; }
+
     // The maker's web address: the setting "program/webAddress", or the default.
     static QString webAddress();
     static constexpr const char* kDefaultWebAddress = "https://www.example.com";
@@ -49,7 +52,7 @@ public:
     QPushButton* Button15;    // "Очистить табл. товары"
     QPushButton* Button21;
 
-    // --- report fonts (inactive until the font settings window exists)
+    // --- report fonts
     QToolButton* SpeedButton20;
     QPushButton* Button17;    // "Настройка шрифтов"
 
@@ -80,6 +83,7 @@ public:
     // --- handlers
     void Button3Click();
     void Label1Click();
+    void Button17Click();        // show the report font settings
     void SpeedButton20Click();
 
     void Button10Click();        // clear the invoices (headers and lines)
@@ -108,4 +112,5 @@ private:
 
     TDM& dm_;
     TForm1& form_;
+    QWidget* fontSettings_ = nullptr;
 };

@@ -5,10 +5,13 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "documents/cash_order_report.h"
+#include "documents/font_settings_window.h"
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
+#include "invoices/menu_tab.h"
 #include "invoices/payment_window.h"
 #include "reference/client_card.h"
 #include "reference/client_chooser.h"
@@ -36,7 +39,8 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     Form11 = form11_.get();
     qrmdForm_ = std::make_unique<TQRMDForm>();
     QRMDForm = qrmdForm_.get();
-    // Still to come here: the cash receipt order template QRListForm.
+    qrListForm_ = std::make_unique<TQRListForm>();
+    QRListForm = qrListForm_.get();
     qrmdForm1_ = std::make_unique<TQRMDForm1>();
     QRMDForm1 = qrmdForm1_.get();
     form13_ = std::make_unique<TForm13>(*dm_, form1_.get());
@@ -50,7 +54,10 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     form10_->setLineGrid(form1_->invoiceTab()->DBGrid5);
     Form10 = form10_.get();
     form1_->invoiceTab()->setChoosers(form11_.get(), form10_.get());
-    // Still to come here: the report font settings window Form3.
+    form3_ = std::make_unique<TForm3>(
+        form1_.get(), ReportFontTargets{&qrmdForm_->QuickReport, &qrmdForm1_->QuickReport, &qrListForm_->QuickReport});
+    Form3 = form3_.get();
+    form1_->menuTab()->setFontSettings(form3_.get());
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
     Form4 = form4_.get();
 }
@@ -69,6 +76,8 @@ Program::~Program() {
     // that has the main window as its parent goes before it.
     Form4 = nullptr;
     form4_.reset();
+    Form3 = nullptr;
+    form3_.reset();
     Form10 = nullptr;
     form10_.reset();
     Form2 = nullptr;
@@ -77,6 +86,8 @@ Program::~Program() {
     form13_.reset();
     QRMDForm1 = nullptr;
     qrmdForm1_.reset();
+    QRListForm = nullptr;
+    qrListForm_.reset();
     QRMDForm = nullptr;
     qrmdForm_.reset();
     Form11 = nullptr;

@@ -14,7 +14,9 @@ class TForm10;
 class TForm11;
 class TForm13;
 class TForm2;
+class TForm3;
 class TForm4;
+class TQRListForm;
 class TQRMDForm;
 class TQRMDForm1;
 
@@ -23,8 +25,8 @@ class TQRMDForm1;
 // copy holds it: DatabaseInUse, before any table is opened), creates the data module DM, the
 // main window Form1
 // (whose creation handler opens the tables) and then, hidden, the secondary windows and the
-// report templates. The globals DM, Form1, Form11, QRMDForm, QRMDForm1, Form13, Form2, Form10
-// and Form4 point at them while the Program lives.
+// report templates. The globals DM, Form1, Form11, QRMDForm, QRListForm, QRMDForm1, Form13,
+// Form2, Form10, Form3 and Form4 point at them while the Program lives.
 // The caller shows Form1 and runs the event loop.
 class Program {
 public:
@@ -49,6 +51,8 @@ public:
     TForm4& paymentWindow() const { return *form4_; }
     TQRMDForm& invoiceTemplate() const { return *qrmdForm_; }
     TQRMDForm1& waybillTemplate() const { return *qrmdForm1_; }
+    TQRListForm& cashOrderTemplate() const { return *qrListForm_; }
+    TForm3& fontSettings() const { return *form3_; }
 
 private:
     std::optional<DatabaseLock> lock_;   // let go last: held while any table may be open
@@ -56,9 +60,11 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm11> form11_;
     std::unique_ptr<TQRMDForm> qrmdForm_;
+    std::unique_ptr<TQRListForm> qrListForm_;
     std::unique_ptr<TQRMDForm1> qrmdForm1_;
     std::unique_ptr<TForm13> form13_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm10> form10_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
 };

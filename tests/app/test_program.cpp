@@ -20,6 +20,8 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "documents/cash_order_report.h"
+#include "documents/font_settings_window.h"
 #include "data/table.h"
 #include "invoices/menu_tab.h"
 #include "invoices/payment_window.h"
@@ -71,6 +73,11 @@ TEST_F(ProgramTest, StartCreatesDataModuleMainWindowAndHiddenWindowsAndOpensTheM
     EXPECT_FALSE(Form11->isVisible());
     EXPECT_FALSE(Form10->isVisible());
     EXPECT_FALSE(Form4->isVisible());
+    ASSERT_TRUE(QRListForm && Form3);
+    EXPECT_EQ(QRListForm, &program->cashOrderTemplate());
+    EXPECT_EQ(Form3, &program->fontSettings());
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(Form3->targets().cashOrder, &QRListForm->QuickReport);
 
     for (TTable* t : {&dm().Table1, &dm().Table5, &dm().Table6, &dm().Table7, &dm().Table12}) {
         EXPECT_TRUE(t->active()) << t->name();
