@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "report/report_fonts.h"
@@ -74,23 +75,40 @@ void TextPainter::paint(const PagePrimitive& p) {
     }
 }
 
-// Boxes and lines are filled rectangles one pen width across, on the pixel grid of the units:
-// all of a page's go to the painter in one call, which is fast on a screen and one path in
-// a PDF. Only a slanted line is stroked.
-void addShape(std::vector<QRectF>& edges, QPainter& painter, const PagePrimitive& p) {
-    const double w = p.penWidth;
+// The thinnest edge that still covers a device pixel across and down, in units: below 100 %
+// (a page fitted into the preview, a small image) a line of one unit would fall between the
+// pixels' centres and vanish.
+struct EdgeWidths {
+    double across = 0;   // of a vertical edge
+    double down = 0;     // of a horizontal edge
+};
+
+EdgeWidths minimumEdges(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    const double sx = std::hypot(t.m11(), t.m12());
+    const double sy = std::hypot(t.m21(), t.m22());
+    return {sx > 0 ? 1 / sx : 0, sy > 0 ? 1 / sy : 0};
+}
+
+// Boxes and lines are filled rectangles one pen width across (at least a device pixel), on
+// the pixel grid of the units: all of a page's go to the painter in one call, which is fast on
+// a screen and one path in a PDF. Only a slanted line is stroked.
+void addShape(std::vector<QRectF>& edges, QPainter& painter, const PagePrimitive& p, const EdgeWidths& least) {
+    const double wx = std::max(p.penWidth, least.across);
+    const double wy = std::max(p.penWidth, least.down);
     const PageRect& r = p.rect;
     if (p.kind == PagePrimitive::Kind::Box) {
-        const double inner = std::max(0.0, r.height - 2 * w);
-        edges.emplace_back(r.x, r.y, r.width, w);
-        edges.emplace_back(r.x, r.bottom() - w, r.width, w);
-        edges.emplace_back(r.x, r.y + w, w, inner);
-        edges.emplace_back(r.right() - w, r.y + w, w, inner);
+        const double inner = std::max(0.0, r.height - 2 * wy);
+        edges.emplace_back(r.x, r.y, r.width, wy);
+        edges.emplace_back(r.x, r.bottom() - wy, r.width, wy);
+        edges.emplace_back(r.x, r.y + wy, wx, inner);
+        edges.emplace_back(r.right() - wx, r.y + wy, wx, inner);
     } else if (r.height == 0) {
-        edges.emplace_back(r.x, r.y, r.width, w);
+        edges.emplace_back(r.x, r.y, r.width, wy);
     } else if (r.width == 0) {
-        edges.emplace_back(r.x, r.y, w, r.height);
+        edges.emplace_back(r.x, r.y, wx, r.height);
     } else {
+        const double w = p.penWidth;
         painter.setPen(QPen(Qt::black, w));
         painter.drawLine(QPointF(r.x, r.y), QPointF(r.right(), r.bottom()));
     }
@@ -122,8 +140,9 @@ void paintPage(QPainter& painter, const ReportPage& page) {
             if (p.kind == PagePrimitive::Kind::Text) texts.paint(p);
     }
     std::vector<QRectF> edges;
+    const EdgeWidths least = minimumEdges(painter);
     for (const PagePrimitive& p : page.primitives)
-        if (p.kind != PagePrimitive::Kind::Text) addShape(edges, painter, p);
+        if (p.kind != PagePrimitive::Kind::Text) addShape(edges, painter, p, least);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(edges.data(), static_cast<int>(edges.size()));

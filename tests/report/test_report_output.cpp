@@ -86,6 +86,33 @@ TEST(ReportPainter, PaintsAPageIntoAnImageOnThePixelGridOfTheUnits) {
     EXPECT_FALSE(dark(fine, 60, 230));
 }
 
+// Rows of boxes that share their edges, as the lines of an invoice are drawn: below 100 %
+// every edge still shows as a line of its own.
+TEST(ReportPainter, EveryEdgeOfTheLinesShowsAlsoBelowFullSize) {
+    LaidOutReport r;
+    r.width = 793.7;
+    r.height = 1122.5;
+    ReportPage& page = r.pages.emplace_back();
+    for (int i = 0; i < 40; ++i) {
+        PagePrimitive b;
+        b.kind = PagePrimitive::Kind::Box;
+        b.rect = {16, 100 + 16.0 * i, 300, 17};
+        page.primitives.push_back(b);
+    }
+    for (double dpi = 48; dpi <= 96; dpi += 0.5) {
+        const QImage image = pageImage(r, 0, dpi);
+        const int x = static_cast<int>(150 * dpi / 96);
+        int lines = 0;
+        bool inLine = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool d = dark(image, x, y);
+            if (d && !inLine) ++lines;
+            inLine = d;
+        }
+        EXPECT_EQ(lines, 41) << dpi << " dpi";
+    }
+}
+
 TEST(ReportPainter, WritesAPdfWhoseTextStaysText) {
     TempDir dir;
     const QString path = QString::fromStdString(dir.file("Счет-фактура 12.pdf"));
