@@ -105,6 +105,7 @@ DbfFile::Contents DbfFile::readContents(int fd, const std::string& path, bool wr
     if (!S_ISREG(st.st_mode)) throw DatabaseError("Таблица " + name + " не является файлом");
 
     Contents c;
+    c.stamp.beforeRead(fd);
     if (!c.image.load(fd, static_cast<std::size_t>(st.st_size), writable)) {
         if (errno == ENOMEM) throw DatabaseError("Таблица " + name + ": не хватает памяти, чтобы прочитать файл");
         throw DatabaseError("Не удалось прочитать таблицу " + name + ": " + systemError(errno));
@@ -142,6 +143,7 @@ void DbfFile::adopt(Contents&& c) {
     eofMark_ = c.eofMark;
     headerDirty_ = true;   // the first write puts count, date and index mark right
     repairNote_ = std::move(c.repairNote);
+    stamp_ = c.stamp;
 }
 
 void DbfFile::reload() {
@@ -225,16 +227,30 @@ void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
     checkRecord(rec);
     checkLength(bytes);
     checkWritable();
-    writeHeaderCount();
-    if (!image_.write(fd_, recordOffset(rec) + 1, bytes.data(), bytes.size())) throw writeError(displayName(), errno);
+    stamp_.beforeWrite(fd_);
+    try {
+        writeHeaderCount();
+        if (!image_.write(fd_, recordOffset(rec) + 1, bytes.data(), bytes.size())) throw writeError(displayName(), errno);
+    } catch (...) {
+        stamp_.lost();
+        throw;
+    }
+    stamp_.afterWrite(fd_);
 }
 
 void DbfFile::markDeleted(std::uint32_t rec) {
     checkRecord(rec);
     checkWritable();
-    writeHeaderCount();
-    const char mark = '*';
-    if (!image_.write(fd_, recordOffset(rec), &mark, 1)) throw writeError(displayName(), errno);
+    stamp_.beforeWrite(fd_);
+    try {
+        writeHeaderCount();
+        const char mark = '*';
+        if (!image_.write(fd_, recordOffset(rec), &mark, 1)) throw writeError(displayName(), errno);
+    } catch (...) {
+        stamp_.lost();
+        throw;
+    }
+    stamp_.afterWrite(fd_);
 }
 
 std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
@@ -257,8 +273,10 @@ std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
             eofMark_ = false;
             headerDirty_ = true;
         }
+        stamp_.lost();
         return writeError(displayName(), err);
     };
+    stamp_.beforeWrite(fd_);
     if (!pwriteAll(fd_, block.data(), block.size(), at)) throw fail(errno);
     if (!image_.grow(block.data(), static_cast<std::size_t>(recordLength_))) throw fail(errno);
     const std::vector<char> h = headerBytes(count_ + 1);
@@ -268,6 +286,7 @@ std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
     }
     headerDirty_ = false;
     eofMark_ = true;
+    stamp_.afterWrite(fd_);
     return count_++;
 }
 
@@ -357,6 +376,7 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     count_ = static_cast<std::uint32_t>(keep.size());
     headerDirty_ = false;
     eofMark_ = true;
+    stamp_.wroteWhole(fd_);
 }
 
 void DbfFile::create(const std::string& path, std::vector<FieldDef> fields, CodePageId codePageId) {

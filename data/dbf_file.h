@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/file_image.h"
+#include "data/file_stamp.h"
 #include "data/record_store.h"
 
 // A table file held in memory while it is open, mapped (FileImage), every change written
@@ -50,6 +51,8 @@ public:
     void pack() override;
     void empty() override;
     void reload() override;
+    bool changedOnDisk() const override { return stamp_.changed(path_); }
+    bool grownOnDisk() const override { return stamp_.grown(path_); }
     const std::string& repairNote() const override { return repairNote_; }
     void release() override;
     bool reacquire(OpenMode mode) override;
@@ -69,6 +72,7 @@ private:
         std::uint32_t count = 0;
         bool eofMark = true;        // an end-of-file mark follows the last record
         std::string repairNote;
+        FileStamp stamp;
     };
 
     DbfFile() = default;
@@ -101,4 +105,5 @@ private:
     bool headerDirty_ = true;       // count, date or index mark still to be put right
     bool eofMark_ = true;           // the file has its end-of-file mark after the last record
     std::string repairNote_;
+    FileStamp stamp_;               // what the file looked like when its content was last known
 };

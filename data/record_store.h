@@ -56,6 +56,13 @@ public:
     virtual void empty() = 0;
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
+    // Whether the file may hold anything else than the store holds: another program wrote,
+    // appended, packed or replaced it since the store last read or wrote it. One question to
+    // the system; true when that cannot tell.
+    virtual bool changedOnDisk() const = 0;
+    // Whether another program appended records or put another file in its place since then
+    // (what an append must read first, so that it writes over no record).
+    virtual bool grownOnDisk() const = 0;
 
     // Gives up the lock while the component is closed, keeping what was read; reacquire takes
     // it again (false when another opening now holds a conflicting lock).

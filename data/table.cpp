@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "data/codepage.h"
 #include "data/data_source.h"
@@ -30,8 +29,6 @@ struct TTable::Parked {
     std::vector<std::unique_ptr<TField>> fields;
     LargeVector<std::uint32_t> live;
     std::vector<std::unique_ptr<RecordOrder>> orders;
-    std::int64_t size = -1, time = 0;
-    std::uint64_t inode = 0;
 };
 
 TTable::TTable(std::string name) : name_(std::move(name)) {}
@@ -76,36 +73,6 @@ std::string TTable::filePath() const {
     return exact.string();
 }
 
-void TTable::rememberFileStamp() {
-    struct stat st {};
-    stampTimeStale_ = false;
-    if (store_ && ::stat(store_->fileName().c_str(), &st) == 0) {
-        stampSize_ = st.st_size;
-        stampTime_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        stampInode_ = st.st_ino;
-    } else {
-        stampSize_ = -1;
-    }
-}
-
-// A write in place (a post of an edited record, a deletion mark) changes the file's time but
-// not its size: it only marks the remembered time as out of date, so that posting a thousand
-// lines asks the file system nothing. Another program's appends still show in the size.
-void TTable::wroteInPlace() { stampTimeStale_ = true; }
-
-bool TTable::fileChangedOnDisk() {
-    struct stat st {};
-    if (!store_ || ::stat(store_->fileName().c_str(), &st) != 0) return true;
-    const std::int64_t t = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (st.st_size != stampSize_ || st.st_ino != stampInode_) return true;
-    if (stampTimeStale_) {
-        stampTime_ = t;   // the time of this program's own writes
-        stampTimeStale_ = false;
-        return false;
-    }
-    return t != stampTime_;
-}
-
 // The numeric field of the order the settings ask for, or -1 (none, or not numeric).
 int TTable::numericOrderField() {
     const std::string& fieldName = !indexFieldNames_.empty() ? indexFieldNames_ : indexName_;
@@ -129,7 +96,6 @@ void TTable::openStore() {
         orders_.push_back(std::make_unique<RecordOrder>(*store_, keyField, live_, std::move(keys), sorted));
     }
     keyTexts_.assign(store_->fields().size(), std::string());
-    rememberFileStamp();
 }
 
 void TTable::makeFields(const std::vector<FieldDef>* previousLayout) {
@@ -151,18 +117,13 @@ void TTable::makeFields(const std::vector<FieldDef>* previousLayout) {
 bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     if (!parked_) return false;
     std::unique_ptr<Parked> p = std::move(parked_);
-    struct stat st {};
-    if (p->store->fileName() != path || ::stat(path.c_str(), &st) != 0 || st.st_size != p->size ||
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec != p->time ||
-        st.st_ino != p->inode || !p->store->reacquire(mode))
+    // The lock first, so that the file cannot change between the question and the reuse.
+    if (p->store->fileName() != path || !p->store->reacquire(mode) || p->store->changedOnDisk())
         return false;   // changed meanwhile (or locked): read it anew
     store_ = std::move(p->store);
     fieldObjects_ = std::move(p->fields);
     live_ = std::move(p->live);
     orders_ = std::move(p->orders);
-    stampSize_ = p->size;
-    stampTime_ = p->time;
-    stampInode_ = p->inode;
     return true;
 }
 
@@ -221,15 +182,11 @@ void TTable::closeStore() {
 void TTable::close() {
     if (!store_) return;
     auto p = std::make_unique<Parked>();
-    if (stampTimeStale_) rememberFileStamp();
     store_->release();
     p->store = std::move(store_);
     p->fields = std::move(fieldObjects_);
     p->live = std::move(live_);
     p->orders = std::move(orders_);
-    p->size = stampSize_;
-    p->time = stampTime_;
-    p->inode = stampInode_;
     closeStore();
     parked_ = std::move(p);
     notifyActive();
@@ -655,18 +612,16 @@ void TTable::post() {
             throw;
         }
         for (RecordOrder* o : moved_) o->insert(rec);
-        wroteInPlace();
     } else {
         // Another program may have added records since this one last read or wrote the file:
         // they are read in first, so that the new record goes after them, not over one.
-        if (fileChangedOnDisk()) {
+        if (store_->grownOnDisk()) {
             readAgain();
             rebuildView(-1, position_);
         }
         rec = store_->appendRecord(buffer_);
         live_.push_back(rec);
         for (auto& o : orders_) o->insert(rec);
-        rememberFileStamp();
     }
     modified_ = false;
     state_ = TableState::Browse;
@@ -710,7 +665,6 @@ void TTable::deleteRecord() {
     const int oldPosition = position_;
     const std::uint32_t r = static_cast<std::uint32_t>(rec);
     store_->markDeleted(r);
-    wroteInPlace();
     auto it = std::lower_bound(live_.begin(), live_.end(), r);
     if (it != live_.end() && *it == r) live_.erase(it);
     for (auto& o : orders_) o->erase(r);
@@ -723,7 +677,7 @@ void TTable::deleteRecord() {
 void TTable::refresh() {
     requireActive("Обновление таблицы");
     checkBrowseMode();
-    if (fileChangedOnDisk()) {
+    if (store_->changedOnDisk()) {
         const std::int64_t keep = currentRecord();
         const int oldPosition = position_;
         readAgain();
@@ -885,7 +839,6 @@ void TTable::renumberAfterPack() {
     for (std::uint32_t i = 0; i < n; ++i) renumbered[live_[i]] = i;
     for (auto& o : orders_) o->renumber(renumbered, live_);
     for (std::uint32_t i = 0; i < n; ++i) live_[i] = i;
-    rememberFileStamp();
 }
 
 // ---------------------------------------------------------------- data sources

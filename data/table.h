@@ -153,9 +153,6 @@ private:
     RecordOrder& orderFor(int fieldIndex);
     std::int64_t currentRecord() const;     // physical record of the current row, -1 none
     const char* currentBytes() const;       // the bytes the fields read
-    void rememberFileStamp();
-    bool fileChangedOnDisk();
-    void wroteInPlace();
     void closeStore();
     void openStore();
     void renumberAfterPack();
@@ -213,10 +210,6 @@ private:
     bool modified_ = false;
     bool inPost_ = false;
 
-    std::int64_t stampSize_ = -1;
-    std::int64_t stampTime_ = 0;
-    std::uint64_t stampInode_ = 0;
-    bool stampTimeStale_ = false;   // this program wrote in place since the time was taken
 
     // What a close keeps: the file as read, its fields and orders, without its lock. Opening
     // the same, unchanged file again takes them back instead of reading it anew (the invoice
