@@ -16,6 +16,7 @@
 #include "data/dbf_header.h"
 #include "data/errors.h"
 #include "data/file_lock.h"
+#include "data/replacement_file.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode) {
     file->path_ = path;
     file->mode_ = mode;
     file->fd_ = openLocked(path, mode, file->readOnly_);
+    // What a pack that was killed left beside the file; no pack of the file can be under way
+    // unless it holds its replacement locked.
+    removeLeftoverReplacements(replacementTarget(path));
     file->readAll();
     return file;
 }
@@ -321,13 +325,9 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
 
     // The new file beside the old one (same directory, so the rename is one step on one file
     // system). A symbolic link stays a link: the file it points to is replaced.
-    std::string target = path_;
-    if (char* real = ::realpath(path_.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string target = replacementTarget(path_);
+    std::string temp;
+    const int fd = createReplacement(target, mode_, temp);
     if (fd < 0) throw DatabaseError("Не удалось создать новый файл таблицы " + name + ": " + systemError(errno));
     auto fail = [&](int err) {
         ::close(fd);
@@ -341,9 +341,8 @@ void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
             // Only the owner's group can be kept by an ordinary user; the file stays ours.
         }
     }
-    // The new file is locked before it takes the old one's name, so nobody can slip in
-    // between: it is the file this store holds from now on, with the same lock.
-    if (!lockFile(fd, mode_)) throw fail(EWOULDBLOCK);
+    // The new file is locked from its creation, so nobody can slip in before it takes the old
+    // one's name: it is the file this store holds from now on, with the same lock.
 
     // The new file is written from the image as it stands, the kept runs gathered into a few
     // large writes, and taken as this store's image before it takes the old file's name. A
