@@ -66,7 +66,7 @@ void applyFont(ReportTemplate* tpl, const QString& face, int change) {
 }  // namespace
 
 TForm3::TForm3(QWidget* mainWindow, ReportFontTargets targets)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
       targets_(targets) {

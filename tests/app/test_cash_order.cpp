@@ -1,6 +1,7 @@
 // Tests of "Кассовый ордер" on the invoice tab: the order filled from the current invoice into the preview, its date, its OKPO code, its failures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -78,13 +79,22 @@ TEST_F(CashOrderButtonTest, TheButtonAndItsIconShowTheOrderOfTheCurrentInvoiceWi
 }
 
 TEST_F(CashOrderButtonTest, TheOkpoCodeIsASetting) {
-    SettingsStore store;
-    store.writeString(QStringLiteral("documents"), QStringLiteral("okpo"), QStringLiteral("87654321"));
-    store.sync();
+    // A store of this test's own: tests that run beside it print the default.
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(application + QStringLiteral("-okpo"));
+    {
+        SettingsStore store;
+        store.writeString(QStringLiteral("documents"), QStringLiteral("okpo"), QStringLiteral("87654321"));
+        store.sync();
+    }
     startWithAnInvoice();
     tab().Button5->click();
-    store.removeGroup(QStringLiteral("documents"));
-    store.sync();
+    {
+        SettingsStore store;
+        store.removeGroup(QStringLiteral("documents"));
+        store.sync();
+    }
+    QCoreApplication::setApplicationName(application);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(textOf(shown[0], "QRLabel14"), "87654321");
 }
