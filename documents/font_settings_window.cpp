@@ -11,6 +11,7 @@
 #include "widgets/component_name.h"
 #include "widgets/control_events.h"
 #include "widgets/font_list.h"
+#include "widgets/spin_edit.h"
 #include "widgets/guard.h"
 #include "widgets/placement.h"
 

@@ -1,8 +1,7 @@
-// Font lists and whole-number spin fields: the controls of a settings window.
+// FontComboBox: a drop-down list of the installed font families, sorted by name.
 #include "widgets/font_list.h"
 
 #include <QFontDatabase>
-#include <QLineEdit>
 #include <algorithm>
 
 namespace {
@@ -10,8 +9,6 @@ namespace {
 bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
 }  // namespace
-
-// --- FontComboBox
 
 FontComboBox::FontComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -31,28 +28,4 @@ void FontComboBox::setFontName(const QString& face) {
         insertItem(index, face);
     }
     setCurrentIndex(index);
-}
-
-// --- SpinEdit
-
-SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
-
-int SpinEdit::valueNow() {
-    interpretText();
-    return value();
-}
-
-QValidator::State SpinEdit::validate(QString& text, int& pos) const {
-    const QValidator::State state = QSpinBox::validate(text, pos);
-    if (state != QValidator::Invalid) return state;
-    // A whole number beyond a bound may be typed; fixup() brings it back.
-    bool ok = false;
-    text.trimmed().toInt(&ok);
-    return ok ? QValidator::Intermediate : QValidator::Invalid;
-}
-
-void SpinEdit::fixup(QString& text) const {
-    bool ok = false;
-    const int typed = text.trimmed().toInt(&ok);
-    if (ok) text = QString::number(std::clamp(typed, minimum(), maximum()));
 }

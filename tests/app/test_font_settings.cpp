@@ -19,6 +19,7 @@
 #include "invoices/menu_tab.h"
 #include "report/report_fonts.h"
 #include "widgets/font_list.h"
+#include "widgets/spin_edit.h"
 
 namespace {
 
