@@ -162,6 +162,7 @@ BENCHMARK(BM_DeleteInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 // beside a figure measured in the same run.
 static double plainReadMs(const char* fileName) {
     std::vector<double> reads;
+    reads.reserve(9);
     for (int i = 0; i < 9; ++i) reads.push_back(readWholeFileSeconds(db().directory + fileName));
     return median(reads) * 1e3;
 }

@@ -65,6 +65,7 @@ int readAll(const std::string& dir) {
     std::int64_t lines = 0, bytes = 0;
     const int fields = t.fieldCount();
     std::vector<TField*> f;
+    f.reserve(static_cast<std::size_t>(fields));
     for (int i = 0; i < fields; ++i) f.push_back(&t.field(i));
     for (t.first(); !t.eof(); t.next()) {
         for (TField* field : f) {

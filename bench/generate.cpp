@@ -35,7 +35,7 @@ public:
         for (const auto& f : fields_)
             if (f.name == name) {
                 std::string bytes = codePage_->fromUtf8(utf8);
-                if (f.type == 'N') bytes = std::string(static_cast<std::size_t>(std::max(0, f.width - static_cast<int>(bytes.size()))), ' ') + bytes;
+                if (f.type == 'N') bytes.insert(0, static_cast<std::size_t>(std::max(0, f.width - static_cast<int>(bytes.size()))), ' ');
                 bytes.resize(static_cast<std::size_t>(f.width), ' ');
                 std::memcpy(record_.data() + 1 + f.offset, bytes.data(), bytes.size());
                 return;
@@ -145,7 +145,9 @@ GeneratedDatabase generateDatabaseIn(const std::string& directory, int goods, in
     {
         BulkWriter w(db.directory + "client.DBF");
         for (int i = 1; i <= clients; ++i) {
-            clientNames[static_cast<std::size_t>(i)] = "ООО " + open + words[word(rng)] + "-" + std::to_string(i) + close;
+            std::string& name = clientNames[static_cast<std::size_t>(i)];
+            name = "ООО ";
+            name.append(open).append(words[word(rng)]).append("-").append(std::to_string(i)).append(close);
             w.set("КОД_КЛ", std::to_string(i));
             w.set("КЛИЕНТ", clientNames[static_cast<std::size_t>(i)]);
             w.set("ГОРОД", "Москва");

@@ -176,6 +176,9 @@ std::string newDbfHeader(std::vector<FieldDef>& fields, const CodePage& codePage
     bytes[29] = static_cast<char>(codePage.languageDriver());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         char* d = bytes.data() + kDbfBaseHeaderSize + kDescriptorSize * i;
+        // The name field is 11 bytes of the zero-filled header and a name is at most
+        // kNameBytes (10) long: the zeros after it end it.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         std::memcpy(d, storedNames[i].data(), storedNames[i].size());
         d[11] = fields[i].type;
         put32(d + 12, static_cast<std::uint32_t>(fields[i].offset + 1));   // displacement in the record

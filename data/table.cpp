@@ -856,7 +856,8 @@ namespace {
 // that reacts by destroying another) is not called any more.
 template <class F>
 void forEachLink(const std::vector<TDataSource*>& sources, F f) {
-    const auto round = sources;
+    // A copy on purpose: `sources` is the table's own list, which the round may change.
+    const auto round = sources;   // NOLINT(performance-unnecessary-copy-initialization)
     for (TDataSource* s : round)
         if (std::find(sources.begin(), sources.end(), s) != sources.end()) s->forEachLink(f);
 }

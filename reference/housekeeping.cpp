@@ -72,6 +72,7 @@ bool clearTables(TDM& dm, TableSet set, Messages& messages) {
 
     // Every file of the set is held for this program alone before the first is emptied.
     std::vector<bool> wasExclusive;
+    wasExclusive.reserve(tables.size());
     for (TTable* t : tables) wasExclusive.push_back(t->exclusive());
     for (std::size_t i = 0; i < tables.size(); ++i) {
         TTable& t = *tables[i];

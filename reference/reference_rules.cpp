@@ -56,7 +56,7 @@ std::string salesFilter(const std::string& name) { return "[КЛИЕНТ]='" + n
 
 std::string openSalesOfClient(TDM& dm) {
     TTable& header = dm.Table6;
-    const std::string name = dm.Table5.fieldByName("КЛИЕНТ").asString();
+    std::string name = dm.Table5.fieldByName("КЛИЕНТ").asString();
     header.setIndexFieldNames("КЛИЕНТ");
     header.setFilter(salesFilter(name));
     header.setFiltered(true);

@@ -55,6 +55,7 @@ protected:
     QColor searchColour() const { return backgroundOf(chooser->Edit1); }
     std::vector<QColor> columnColours() const {
         std::vector<QColor> out;
+        out.reserve(static_cast<std::size_t>(chooser->RxDBGrid1->columnCount()));
         for (int i = 0; i < chooser->RxDBGrid1->columnCount(); ++i) out.push_back(chooser->RxDBGrid1->column(i).fontColour());
         return out;
     }

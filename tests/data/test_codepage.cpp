@@ -157,10 +157,12 @@ TEST(CodePage, CollationPutsBlankPunctuationDigitsLatinCyrillicInOrder) {
                 << cp->name() << ": " << ascending[i] << " < " << ascending[i + 1];
 
         std::vector<std::string> bytes;
+        bytes.reserve(words.size());
         for (const auto& w : words) bytes.push_back(cp->fromUtf8(w));
         std::stable_sort(bytes.begin(), bytes.end(),
                          [&](const std::string& a, const std::string& b) { return cp->compare(a, b) < 0; });
         std::vector<std::string> back;
+        back.reserve(bytes.size());
         for (const auto& b : bytes) back.push_back(cp->toUtf8(b));
         EXPECT_EQ(back, sorted) << cp->name();
     }

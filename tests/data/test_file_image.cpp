@@ -68,7 +68,7 @@ TEST_P(FileImageTest, ReadsWritesThroughAndGrowsByWhatWasAppended) {
 
         FileImage moved = std::move(image);
         EXPECT_EQ(moved.size(), start.size() + appended.size());
-        EXPECT_EQ(image.size(), 0u);
+        EXPECT_EQ(image.size(), 0u);   // NOLINT(bugprone-use-after-move): the moved-from image is empty
     }
     ::close(fd);
 }

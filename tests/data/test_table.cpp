@@ -497,7 +497,7 @@ TEST(Table, MoveToClampsToTheViewInEveryOrderFilteredOrNot) {
     PeopleTable t({{"7", "в"}, {"3", "а"}, {"7", "б"}, {"9", "г"}, {"7", "а"}});
     for (const std::string order : {"", "КОД", "ИМЯ"}) {
         for (const std::string filter : {"", "[КОД]=7", "[ИМЯ]='а'", "[КОД]=5"}) {
-            SCOPED_TRACE("order '" + order + "', filter '" + filter + "'");
+            SCOPED_TRACE(testing::Message() << "order '" << order << "', filter '" << filter << "'");
             t.table.setIndexFieldNames(order);
             t.table.setFilter(filter);
             t.table.setFiltered(!filter.empty());

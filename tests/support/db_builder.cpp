@@ -31,6 +31,7 @@ std::vector<std::string> fileColumn(const std::string& directory, const std::str
 
 std::vector<std::string> viewColumn(TTable& table, const std::string& field) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(table.recordCount()));
     TField& f = table.fieldByName(field);
     for (int i = 0; i < table.recordCount(); ++i) out.push_back(table.displayText(i, f.index()));
     return out;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 std::filesystem::path testTempRoot() {
-    const std::filesystem::path root(TEST_TMP_ROOT);
+    std::filesystem::path root(TEST_TMP_ROOT);
     std::filesystem::create_directories(root);
     return root;
 }

@@ -329,6 +329,7 @@ TEST_F(DBGridTest, TheModelPassesTheItemModelTester) {
         goods.table.open();
     }
     qInstallMessageHandler(previous);
+    sink = nullptr;   // no pointer to this test's list outlives it
     EXPECT_TRUE(failures.empty()) << failures.front().toStdString();
 }
 

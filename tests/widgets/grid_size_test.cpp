@@ -31,11 +31,11 @@ void writeBigTable(const std::string& path, int count) {
     std::string records(static_cast<std::size_t>(recordLength) * static_cast<std::size_t>(count), ' ');
     char buf[32];
     for (int i = 0; i < count; ++i) {
-        char* r = records.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(recordLength);
+        const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(recordLength);
         std::snprintf(buf, sizeof buf, "%8d", i + 1);
-        std::memcpy(r + 1, buf, 8);
+        records.replace(at + 1, 8, buf);
         std::snprintf(buf, sizeof buf, "item %d", i + 1);
-        std::memcpy(r + 9, buf, std::strlen(buf));
+        records.replace(at + 9, std::strlen(buf), buf);
     }
     records.push_back('\x1a');
     file.write(records.data(), static_cast<std::streamsize>(records.size()));
