@@ -59,8 +59,10 @@ Program& program() {
     return *started;
 }
 
-// A press of the button, up to the pages handed to the preview.
-void press(benchmark::State& state, const char* button) {
+// A press of the button, up to the pages handed to the preview, beside a plain copy of the
+// table file named (`yardstick` is its counter).
+void press(benchmark::State& state, const char* button, const char* file = "FACTURA.DBF",
+           const char* yardstick = "copy_factura_ms") {
     Program& p = program();
     auto* b = p.mainWindow().findChild<QPushButton*>(button);
     std::vector<double> times;
@@ -72,14 +74,14 @@ void press(benchmark::State& state, const char* button) {
         state.SetIterationTime(s);
         QApplication::processEvents();
     }
-    // Yardstick: a plain copy of the line print table the press has just written.
+    // Yardstick: a plain copy of a table the press has just read or written.
     std::vector<double> copies;
-    const std::string factura = db().directory + "FACTURA.DBF";
-    for (int i = 0; i < 9; ++i) copies.push_back(copyFileSeconds(factura, db().directory + "copy.bin"));
-    state.counters["lines"] = p.dm().Table11.recordCount();
+    const std::string yardstickFile = db().directory + file;
+    for (int i = 0; i < 9; ++i) copies.push_back(copyFileSeconds(yardstickFile, db().directory + "copy.bin"));
+    state.counters["lines"] = p.dm().Table7.recordCount();   // of the invoice pressed for
     state.counters["pages"] = static_cast<double>(shown.pages.size());
     state.counters["median_ms"] = median(times) * 1e3;
-    state.counters["copy_factura_ms"] = median(copies) * 1e3;
+    state.counters[yardstick] = median(copies) * 1e3;
     state.counters["x_copy"] = median(times) / median(copies);
 }
 
@@ -98,6 +100,11 @@ BENCHMARK(BM_InvoiceButtonToPages)->UseManualTime()->Unit(benchmark::kMillisecon
 
 void BM_WaybillButtonToPages(benchmark::State& state) { press(state, "Button6"); }
 BENCHMARK(BM_WaybillButtonToPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Кассовый ордер": "Сумма", the recomputation once more and the page, beside a copy of the
+// line table that both recomputations reopen.
+void BM_CashOrderButtonToPage(benchmark::State& state) { press(state, "Button5", "zakaz.DBF", "copy_lines_ms"); }
+BENCHMARK(BM_CashOrderButtonToPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The laid-out invoice of 1,000 lines.
 const LaidOutReport& invoice() {
