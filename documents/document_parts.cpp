@@ -1,6 +1,20 @@
 // The pieces the invoice and the waybill templates share: the data sets they read, their Courier New fonts, the rows of captions and fields, the columns of boxes, titles and line fields.
 #include "documents/document_parts.h"
 
+#include <utility>
+
+ReportTemplate printTablesTemplate(std::string name, std::string title, Orientation orientation) {
+    ReportTemplate t;
+    t.name = std::move(name);
+    t.settings.title = std::move(title);
+    t.settings.paper = PaperSize::A4;
+    t.settings.orientation = orientation;
+    t.settings.leftMargin = 0;
+    t.settings.rightMargin = 0;
+    t.settings.detailDataSet = kPrintLines;
+    return t;
+}
+
 ReportFont courierNew(int height) { return reportFont("Courier New", height); }
 
 void addCaptionRow(ReportBand& band, const std::string& name, double y, const char* caption, const char* dataSet,

@@ -12,6 +12,10 @@ inline constexpr const char* kPrintLines = "DataSource11";
 inline constexpr const char* kPrintHeader = "DataSource14";
 inline constexpr const char* kFirmRequisites = "DataSource12";
 
+// A template over the print tables: A4 in `orientation`, no left or right margin, its
+// detail band printed once per record of FACTURA.DBF.
+ReportTemplate printTablesTemplate(std::string name, std::string title, Orientation orientation);
+
 // "Courier New", black, at a character height in units of 1/96 inch: 11 is 8.25 pt, 12 is
 // 9 pt, 16 is 12 pt, 19 is 14.25 pt.
 ReportFont courierNew(int height);

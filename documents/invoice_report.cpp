@@ -107,14 +107,7 @@ void addSummary(ReportBand& s) {
 }
 
 ReportTemplate invoiceTemplate() {
-    ReportTemplate t;
-    t.name = "QRMDForm";
-    t.settings.title = "Счет фактура №";
-    t.settings.paper = PaperSize::A4;
-    t.settings.orientation = Orientation::Landscape;
-    t.settings.leftMargin = 0;
-    t.settings.rightMargin = 0;
-    t.settings.detailDataSet = kPrintLines;
+    ReportTemplate t = printTablesTemplate("QRMDForm", "Счет фактура №", Orientation::Landscape);
     addTitle(t.addBand(BandKind::Title, 289, "TitleBand"));
     ReportBand& header = t.addBand(BandKind::ColumnHeader, 47, "ColumnHeaderBand");
     ReportBand& detail = t.addBand(BandKind::Detail, 16, "DetailBand");

@@ -59,14 +59,7 @@ void addSummary(ReportBand& s) {
 }
 
 ReportTemplate waybillTemplate() {
-    ReportTemplate t;
-    t.name = "QRMDForm1";
-    t.settings.title = "Накладная №";
-    t.settings.paper = PaperSize::A4;
-    t.settings.orientation = Orientation::Portrait;
-    t.settings.leftMargin = 0;
-    t.settings.rightMargin = 0;
-    t.settings.detailDataSet = kPrintLines;
+    ReportTemplate t = printTablesTemplate("QRMDForm1", "Накладная №", Orientation::Portrait);
     addTitle(t.addBand(BandKind::Title, 217, "TitleBand"));
     ReportBand& header = t.addBand(BandKind::ColumnHeader, 32, "ColumnHeaderBand");
     ReportBand& detail = t.addBand(BandKind::Detail, 16, "DetailBand");

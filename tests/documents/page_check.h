@@ -41,6 +41,20 @@ struct ExpectedBand {
     std::vector<ExpectedShape> shapes;
 };
 
+// The bands of the documents start 10 mm (38 units) below the paper's top edge; each line
+// of their tables is 16 units high.
+constexpr double kPageTop = 38;
+constexpr double kLineHeight = 16;
+// Character heights: 8.25 pt, 9 pt, 12 pt, 14.25 pt.
+constexpr int k8 = 11, k9 = 12, k12 = 16, k14 = 19;
+
+// A caption of the title bands (9 pt bold) and the field beside it (9 pt underlined; of a
+// fixed width, or growing when the width is 0).
+inline ExpectedText caption(double y, double x, const std::string& text) { return {y, x, text, k9, true}; }
+inline ExpectedText field(double y, double x, const std::string& text, double width = 0) {
+    return {y, x, text, k9, false, true, width};
+}
+
 // Fails the test for every expected text or shape that the page lacks, and for every text
 // with a non-empty text and every shape the page holds beyond them.
 void expectPage(const ReportPage& page, const std::vector<ExpectedBand>& bands);

@@ -14,23 +14,12 @@ namespace {
 
 using Kind = PagePrimitive::Kind;
 
-// The bands start 10 mm (38 units) below the paper's top edge.
-constexpr double kTop = 38;
 constexpr double kTitleHeight = 289;
 constexpr double kHeaderHeight = 47;
-constexpr double kLineHeight = 16;
-
-// Character heights: 8.25 pt, 9 pt, 12 pt, 14.25 pt.
-constexpr int k8 = 11, k9 = 12, k12 = 16, k14 = 19;
-
-ExpectedText caption(double y, double x, const std::string& text) { return {y, x, text, k9, true}; }
-ExpectedText field(double y, double x, const std::string& text, double width = 0) {
-    return {y, x, text, k9, false, true, width};
-}
 
 // The title band of the document's table, filled from the fixture's firm, client and invoice 12.
 ExpectedBand title() {
-    return {kTop,
+    return {kPageTop,
             {
                 {11, 16, "Счет фактура №", k12, true},
                 {11, 168, "12", k12, true, true, 90, Alignment::Center},
@@ -166,9 +155,9 @@ TEST_F(InvoiceReportTest, OnePageHoldsEveryItemOfTheLayoutTableFilledFromThePrin
     EXPECT_NEAR(invoice->width, 297 / 25.4 * 96, 0.01);
     ASSERT_EQ(invoice->pages.size(), 1u);
 
-    const double lines = kTop + kTitleHeight + kHeaderHeight;
+    const double lines = kPageTop + kTitleHeight + kHeaderHeight;
     expectPage(invoice->pages[0],
-               {title(), columnHeader(kTop + kTitleHeight),
+               {title(), columnHeader(kPageTop + kTitleHeight),
                 line(lines, {"501", "Товар 501", "Россия", "ГТД-501", "шт", "7", "8.333", "58.331", "20", "11.669", "70"}),
                 line(lines + kLineHeight,
                      {"502", "Товар 502", "Россия", "ГТД-502", "шт", "2", "10", "20", "10", "2", "22"}),
@@ -183,8 +172,8 @@ TEST_F(InvoiceReportTest, AnInvoiceWithoutLinesPrintsEveryTotalAsZeroAndTheWords
     const std::optional<LaidOutReport> invoice = document();
     ASSERT_TRUE(invoice);
     ASSERT_EQ(invoice->pages.size(), 1u);
-    expectPage(invoice->pages[0], {title(), columnHeader(kTop + kTitleHeight),
-                                   summary(kTop + kTitleHeight + kHeaderHeight,
+    expectPage(invoice->pages[0], {title(), columnHeader(kPageTop + kTitleHeight),
+                                   summary(kPageTop + kTitleHeight + kHeaderHeight,
                                            {"0", "0.00", "0.00", "0.00", " ", "0", "0", "0", "0"})});
 }
 
@@ -261,9 +250,9 @@ TEST_F(InvoiceReportTest, ALongInvoiceRunsOverPagesWithTheColumnHeaderOnEachTheT
     ASSERT_EQ(codes.size(), 60u);
     for (int i = 0; i < 60; ++i) EXPECT_EQ(codes[static_cast<std::size_t>(i)], std::to_string(501 + i));
     // Pages after the first start with the column header at the top margin.
-    EXPECT_EQ(invoice->pages[1].find("HeadBoxCode")->rect.y, kTop);
+    EXPECT_EQ(invoice->pages[1].find("HeadBoxCode")->rect.y, kPageTop);
     const ReportPage& last = invoice->pages[2];
-    EXPECT_EQ(last.find("SummaryRule1")->rect.y, kTop);
+    EXPECT_EQ(last.find("SummaryRule1")->rect.y, kPageTop);
     EXPECT_EQ(last.find("TotalSum")->text, "600.00");
     EXPECT_EQ(last.find("QuantitySum")->text, "60");
     EXPECT_EQ(last.find("QRLabel44")->text, "шестьсот рублей  ");

@@ -12,20 +12,11 @@ namespace {
 
 using Kind = PagePrimitive::Kind;
 
-// The bands start 10 mm (38 units) below the paper's top edge.
-constexpr double kTop = 38;
 constexpr double kTitleHeight = 217;
 constexpr double kHeaderHeight = 32;
-constexpr double kLineHeight = 16;
-constexpr int k9 = 12, k12 = 16, k14 = 19;
-
-ExpectedText caption(double y, double x, const std::string& text) { return {y, x, text, k9, true}; }
-ExpectedText field(double y, double x, const std::string& text, double width = 0) {
-    return {y, x, text, k9, false, true, width};
-}
 
 ExpectedBand title(const std::string& number, bool buyer) {
-    ExpectedBand band{kTop,
+    ExpectedBand band{kPageTop,
                       {
                           {4, 160, "Накладная №", k12, true},
                           {4, 288, number, k12, true, true, 90},
@@ -68,7 +59,7 @@ const Column kColumns[] = {
 };
 
 ExpectedBand columnHeader() {
-    ExpectedBand band{kTop + kTitleHeight, {}, {}};
+    ExpectedBand band{kPageTop + kTitleHeight, {}, {}};
     for (const Column& c : kColumns) {
         band.shapes.push_back({Kind::Box, c.boxX, 0, c.boxWidth, 33});
         band.texts.push_back({0, c.titleX, c.title, k9, true});
@@ -117,7 +108,7 @@ TEST_F(WaybillReportTest, OnePageHoldsEveryItemOfTheLayoutTableFilledFromThePrin
     EXPECT_EQ(waybill.paper, PaperSize::A4);
     EXPECT_NEAR(waybill.height, 297 / 25.4 * 96, 0.01);
     ASSERT_EQ(waybill.pages.size(), 1u);
-    const double lines = kTop + kTitleHeight + kHeaderHeight;
+    const double lines = kPageTop + kTitleHeight + kHeaderHeight;
     expectPage(waybill.pages[0], {title("12", true), columnHeader(),
                                   line(lines, {"501", "Товар 501", "10", "7", "70"}),
                                   line(lines + kLineHeight, {"502", "Товар 502", "11", "2", "22"}),
@@ -138,7 +129,7 @@ TEST_F(WaybillReportTest, ShowsTheCurrentInvoiceAndWithoutAClientAnEmptyBuyerBlo
     goToInvoice(6);
     const LaidOutReport waybill = waybillDocument(preparation, form);
     ASSERT_EQ(waybill.pages.size(), 1u);
-    const double lines = kTop + kTitleHeight + kHeaderHeight;
+    const double lines = kPageTop + kTitleHeight + kHeaderHeight;
     expectPage(waybill.pages[0], {title("13", false), columnHeader(), line(lines, {"601", "Товар 601", "3", "4", "12"}),
                                   summary(lines + kLineHeight, "4", "12.00")});
     EXPECT_TRUE(messages.empty());
@@ -155,12 +146,12 @@ TEST_F(WaybillReportTest, ALongWaybillRunsOverPagesWithTheColumnHeaderOnEach) {
     EXPECT_EQ(first.findAll("LineCode").size(), 49u);
     EXPECT_EQ(second.findAll("LineCode").size(), 11u);
     EXPECT_EQ(second.findAll("LineCode").front()->text, "550");
-    EXPECT_EQ(second.find("HeadBoxCode")->rect.y, kTop);
+    EXPECT_EQ(second.find("HeadBoxCode")->rect.y, kPageTop);
     EXPECT_EQ(second.find("ReportTitle"), nullptr);
     EXPECT_EQ(first.find("TotalSum"), nullptr);
     EXPECT_EQ(second.find("TotalSum")->text, "300.00");
     EXPECT_EQ(second.find("QuantitySum")->text, "120");
-    EXPECT_EQ(second.find("SummaryRule")->rect.y, kTop + kHeaderHeight + 11 * kLineHeight);
+    EXPECT_EQ(second.find("SummaryRule")->rect.y, kPageTop + kHeaderHeight + 11 * kLineHeight);
 }
 
 }  // namespace
