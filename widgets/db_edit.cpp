@@ -2,6 +2,7 @@
 #include "widgets/db_edit.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 
 #include "data/table.h"
 #include "widgets/guard.h"
@@ -28,11 +29,27 @@ bool changesText(QKeyEvent* event) {
 
 }  // namespace
 
+// Refuses a change by the user that makes the text longer than the limit and longer than it
+// was; what the program shows (setText) is never checked.
+class DBEdit::TypingLimit : public QValidator {
+public:
+    explicit TypingLimit(DBEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& input, int&) const override {
+        const auto length = input.size();
+        return length <= edit_->limit_ || length <= edit_->before_.size() ? Acceptable : Invalid;
+    }
+
+private:
+    DBEdit* edit_;
+};
+
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.onDataChange = [this] { showField(); };
     link_.onStateChange = [this] { applyLimits(); };
     link_.onUpdateData = [this] { writeField(); };
     connect(this, &QLineEdit::textEdited, this, [this] { onTextEdited(); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+    setValidator(new TypingLimit(this));
     applyLimits();
 }
 
@@ -58,15 +75,8 @@ void DBEdit::setMaxLength(int length) {
 void DBEdit::applyLimits() {
     TField* f = link_.field();
     QLineEdit::setReadOnly(readOnly_ || !f);
-    int limit = maxLength_;
-    if (limit <= 0) limit = (f && f->dataType() == 'C') ? f->size() : 32767;
-    if (QLineEdit::maxLength() != limit) {
-        // Shortening the limit must not cut the text shown without telling anyone.
-        const bool was = showing_;
-        showing_ = true;
-        QLineEdit::setMaxLength(limit);
-        showing_ = was;
-    }
+    limit_ = maxLength_;
+    if (limit_ <= 0) limit_ = (f && f->dataType() == 'C') ? f->size() : 32767;
 }
 
 void DBEdit::showField() {

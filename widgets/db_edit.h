@@ -27,8 +27,12 @@ public:
     // kept read-only while it has no open field to edit.)
     void setReadOnly(bool readOnly);
     bool readOnlyOption() const { return readOnly_; }
-    // Typing limit; 0 (the default) means the width of a text field.
+    // Typing limit; 0 (the default) means the width of a text field. It stops what the user
+    // types, pastes or drops from making the text longer than the limit; a longer value that
+    // the field holds is still shown whole, and the user may shorten it. (Hides QLineEdit's,
+    // which would cut the value shown.)
     void setMaxLength(int length);
+    int maxLength() const { return limit_; }
 
     // The text typed and not yet written into the field.
     bool pending() const { return pending_; }
@@ -43,6 +47,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    class TypingLimit;
     void showField();
     void applyLimits();
     bool beginEdit();
@@ -51,6 +56,8 @@ private:
     FieldLink link_;
     bool readOnly_ = false;
     int maxLength_ = 0;
+    int limit_ = 32767;         // the typing limit in force
+    QString before_;           // the text as it stood before the user's latest change
     bool pending_ = false;
     bool showing_ = false;     // the control itself is setting the text
 };

@@ -282,6 +282,29 @@ TEST_F(ClientsTest, CardFieldsTakeAtMostTheirLimitEvenWhereTheFieldIsWider) {
     EXPECT_EQ(column("client.DBF", "ГОРОД")[0], QString(15, QChar(u'ж')).toStdString());
 }
 
+TEST_F(ClientsTest, AValueLongerThanTheCardsLimitIsShownWholeAndCannotGrow) {
+    put("client.DBF", {{{"КОД_КЛ", "1"}, {"КЛИЕНТ", "Ромашка"}, {"ТЕЛ", "(4912)24-35-67"}}});
+    open();
+    withCard([&] { clients().SpeedButton14->click(); },
+             [&](TForm13& c) {
+                 EXPECT_EQ(c.DBEdit4->text(), QStringLiteral("(4912)24-35-67"));
+                 c.DBEdit4->setFocus();
+                 c.DBEdit4->end(false);
+                 typeText(c.DBEdit4, QStringLiteral("8"));
+                 EXPECT_EQ(c.DBEdit4->text(), QStringLiteral("(4912)24-35-67"));
+                 // Typed over a selection it keeps its length; shortened, it cannot grow
+                 // past the limit again.
+                 c.DBEdit4->setSelection(13, 1);
+                 typeText(c.DBEdit4, QStringLiteral("8"));
+                 EXPECT_EQ(c.DBEdit4->text(), QStringLiteral("(4912)24-35-68"));
+                 pressKey(c.DBEdit4, Qt::Key_Backspace);
+                 typeText(c.DBEdit4, QStringLiteral("9"));
+                 EXPECT_EQ(c.DBEdit4->text(), QStringLiteral("(4912)24-35-6"));
+             });
+    dm().Table5.post();
+    EXPECT_EQ(column("client.DBF", "ТЕЛ")[0], "(4912)24-35-6");
+}
+
 TEST_F(ClientsTest, CloseLeavesTheChangePendingAndTheNextMoveSavesIt) {
     putClients();
     open();
