@@ -65,9 +65,8 @@ TForm13::TForm13(TDM& dm, QWidget* mainWindow)
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Карточка клиента"));
     setModal(true);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    // The main window's font, which the places of the controls are laid out for.
+    if (mainWindow_) setFont(mainWindow_->font());
     TDataSource* clients = &dm_.DataSource5;
 
     // Top lines: the code (red, read only) and the name across the whole card.

@@ -19,6 +19,8 @@ TForm2::TForm2(TDM& dm, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), dm_(dm), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Продажи"));
+    // The main window's font, for which the grid's column widths are given.
+    if (mainWindow_) setFont(mainWindow_->font());
     placement_ = new SecondaryPlacement(this, mainWindow_, QSize(kOuterWidth, kOuterHeight), OuterSize::Opening);
 
     // Read only, the whole current row kept visible, Tab between columns; bound to the header
