@@ -25,6 +25,7 @@ const QColor kTeal(0, 128, 128);
 constexpr int kLeftLabel = 8, kLeftEdit = 62, kLeftWidth = 160;
 constexpr int kRightLabel = 232, kRightEdit = 290, kRightWidth = 163;
 constexpr int kRowHeight = 24, kEditHeight = 21;
+constexpr int kRuleGap = 10;   // the room a rule takes between two rows
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
@@ -84,66 +85,57 @@ TForm13::TForm13(TDM& dm, QWidget* mainWindow)
     Label1->setBuddy(DBText1);
     y += kRowHeight;
     Label2 = makeLabel(this, "Label2", QStringLiteral("Клиент "), kLeftLabel, y);
-    DBEdit1 = makeEdit(this, "DBEdit1", clients, "КЛИЕНТ", 50, kLeftEdit, y, kRightEdit + kRightWidth - kLeftEdit, Label2);
+    DBEdit1 = makeEdit(this, "DBEdit1", clients, "КЛИЕНТ", 50, kLeftEdit, y, kRightEdit + kRightWidth - kLeftEdit,
+                       Label2);
 
-    // Left column: address and telephone, then the bank below a rule.
+    // The two columns, row by row: the left one with address and telephone, then the bank
+    // below a rule; the right one with the legal address and papers level with "Город ", the
+    // classification codes below a rule level with "Банк", the contract below a second rule.
+    struct Row {
+        QLabel* TForm13::*label;
+        const char* labelName;
+        const char* caption;
+        DBEdit* TForm13::*edit;
+        const char* editName;
+        const char* field;
+        int limit;     // 0: the field's width
+        bool right;    // the right column
+        int row;       // 0 is level with "Город "
+        int rules;     // rules above it in its column
+    };
+    static const Row kRows[] = {
+        {&TForm13::Label3, "Label3", "Город ", &TForm13::DBEdit2, "DBEdit2", "ГОРОД", 15, false, 0, 0},
+        {&TForm13::Label4, "Label4", "Адрес ", &TForm13::DBEdit3, "DBEdit3", "АДРЕС", 50, false, 1, 0},
+        {&TForm13::Label5, "Label5", "Тел", &TForm13::DBEdit4, "DBEdit4", "ТЕЛ", 10, false, 2, 0},
+        {&TForm13::Label6, "Label6", "Банк", &TForm13::DBEdit5, "DBEdit5", "БАНК", 20, false, 3, 1},
+        {&TForm13::Label7, "Label7", "р/с", &TForm13::DBEdit6, "DBEdit6", "Н_СЧЕТА", 20, false, 4, 1},
+        {&TForm13::Label8, "Label8", "к/с", &TForm13::DBEdit7, "DBEdit7", "Н_КОР", 20, false, 5, 1},
+        {&TForm13::Label9, "Label9", "ИНН", &TForm13::DBEdit8, "DBEdit8", "Н_ИНН", 20, false, 6, 1},
+        {&TForm13::Label10, "Label10", "БИК", &TForm13::DBEdit9, "DBEdit9", "БИК", 20, false, 7, 1},
+        {&TForm13::Label11, "Label11", "Юр.адрес", &TForm13::DBEdit10, "DBEdit10", "ЮР_АДРЕС", 50, true, 0, 0},
+        {&TForm13::Label12, "Label12", "Паспорт", &TForm13::DBEdit11, "DBEdit11", "ПАСПОРТ", 50, true, 1, 0},
+        {&TForm13::Label13, "Label13", "Св-во", &TForm13::DBEdit12, "DBEdit12", "СВИДЕТ", 50, true, 2, 0},
+        {&TForm13::Label14, "Label14", "ОКОНХ", &TForm13::DBEdit13, "DBEdit13", "ОКОНХ", 10, true, 3, 1},
+        {&TForm13::Label15, "Label15", "ОКПО", &TForm13::DBEdit14, "DBEdit14", "ОКПО", 10, true, 4, 1},
+        {&TForm13::Label16, "Label16", "№ догов", &TForm13::DBEdit15, "DBEdit15", "Н_ДОГОВ", 0, true, 5, 2},
+        {&TForm13::Label17, "Label17", "Дата", &TForm13::DBEdit16, "DBEdit16", "ДАТА_ДОГОВ", 0, true, 6, 2},
+    };
     const int columnsTop = y + kRowHeight + 4;
-    y = columnsTop;
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Город "), kLeftLabel, y);
-    DBEdit2 = makeEdit(this, "DBEdit2", clients, "ГОРОД", 15, kLeftEdit, y, kLeftWidth, Label3);
-    y += kRowHeight;
-    Label4 = makeLabel(this, "Label4", QStringLiteral("Адрес "), kLeftLabel, y);
-    DBEdit3 = makeEdit(this, "DBEdit3", clients, "АДРЕС", 50, kLeftEdit, y, kLeftWidth, Label4);
-    y += kRowHeight;
-    Label5 = makeLabel(this, "Label5", QStringLiteral("Тел"), kLeftLabel, y);
-    DBEdit4 = makeEdit(this, "DBEdit4", clients, "ТЕЛ", 10, kLeftEdit, y, kLeftWidth, Label5);
-    y += kRowHeight + 2;
-    const int bankRule = y;
-    Bevel1 = makeRule(this, "Bevel1", kLeftLabel, bankRule, kLeftEdit + kLeftWidth - kLeftLabel);
-    const int bankTop = bankRule + 8;
-    y = bankTop;
-    Label6 = makeLabel(this, "Label6", QStringLiteral("Банк"), kLeftLabel, y);
-    DBEdit5 = makeEdit(this, "DBEdit5", clients, "БАНК", 20, kLeftEdit, y, kLeftWidth, Label6);
-    y += kRowHeight;
-    Label7 = makeLabel(this, "Label7", QStringLiteral("р/с"), kLeftLabel, y);
-    DBEdit6 = makeEdit(this, "DBEdit6", clients, "Н_СЧЕТА", 20, kLeftEdit, y, kLeftWidth, Label7);
-    y += kRowHeight;
-    Label8 = makeLabel(this, "Label8", QStringLiteral("к/с"), kLeftLabel, y);
-    DBEdit7 = makeEdit(this, "DBEdit7", clients, "Н_КОР", 20, kLeftEdit, y, kLeftWidth, Label8);
-    y += kRowHeight;
-    Label9 = makeLabel(this, "Label9", QStringLiteral("ИНН"), kLeftLabel, y);
-    DBEdit8 = makeEdit(this, "DBEdit8", clients, "Н_ИНН", 20, kLeftEdit, y, kLeftWidth, Label9);
-    y += kRowHeight;
-    Label10 = makeLabel(this, "Label10", QStringLiteral("БИК"), kLeftLabel, y);
-    DBEdit9 = makeEdit(this, "DBEdit9", clients, "БИК", 20, kLeftEdit, y, kLeftWidth, Label10);
-    const int columnsBottom = y + kRowHeight;
-
-    // Right column: legal address and papers level with "Город ", the classification codes
-    // below a rule level with "Банк", the contract below a second rule.
-    y = columnsTop;
-    Label11 = makeLabel(this, "Label11", QStringLiteral("Юр.адрес"), kRightLabel, y);
-    DBEdit10 = makeEdit(this, "DBEdit10", clients, "ЮР_АДРЕС", 50, kRightEdit, y, kRightWidth, Label11);
-    y += kRowHeight;
-    Label12 = makeLabel(this, "Label12", QStringLiteral("Паспорт"), kRightLabel, y);
-    DBEdit11 = makeEdit(this, "DBEdit11", clients, "ПАСПОРТ", 50, kRightEdit, y, kRightWidth, Label12);
-    y += kRowHeight;
-    Label13 = makeLabel(this, "Label13", QStringLiteral("Св-во"), kRightLabel, y);
-    DBEdit12 = makeEdit(this, "DBEdit12", clients, "СВИДЕТ", 50, kRightEdit, y, kRightWidth, Label13);
-    Bevel2 = makeRule(this, "Bevel2", kRightLabel, bankRule, kRightEdit + kRightWidth - kRightLabel);
-    y = bankTop;
-    Label14 = makeLabel(this, "Label14", QStringLiteral("ОКОНХ"), kRightLabel, y);
-    DBEdit13 = makeEdit(this, "DBEdit13", clients, "ОКОНХ", 10, kRightEdit, y, kRightWidth, Label14);
-    y += kRowHeight;
-    Label15 = makeLabel(this, "Label15", QStringLiteral("ОКПО"), kRightLabel, y);
-    DBEdit14 = makeEdit(this, "DBEdit14", clients, "ОКПО", 10, kRightEdit, y, kRightWidth, Label15);
-    y += kRowHeight + 2;
-    Bevel3 = makeRule(this, "Bevel3", kRightLabel, y, kRightEdit + kRightWidth - kRightLabel);
-    y += 8;
-    Label16 = makeLabel(this, "Label16", QStringLiteral("№ догов"), kRightLabel, y);
-    DBEdit15 = makeEdit(this, "DBEdit15", clients, "Н_ДОГОВ", 0, kRightEdit, y, kRightWidth, Label16);
-    y += kRowHeight;
-    Label17 = makeLabel(this, "Label17", QStringLiteral("Дата"), kRightLabel, y);
-    DBEdit16 = makeEdit(this, "DBEdit16", clients, "ДАТА_ДОГОВ", 0, kRightEdit, y, kRightWidth, Label17);
+    const auto rowTop = [&](int row, int rules) { return columnsTop + row * kRowHeight + rules * kRuleGap; };
+    for (const Row& r : kRows) {
+        const int top = rowTop(r.row, r.rules);
+        QLabel* label =
+            makeLabel(this, r.labelName, QString::fromUtf8(r.caption), r.right ? kRightLabel : kLeftLabel, top);
+        this->*r.label = label;
+        this->*r.edit = makeEdit(this, r.editName, clients, r.field, r.limit, r.right ? kRightEdit : kLeftEdit, top,
+                                 r.right ? kRightWidth : kLeftWidth, label);
+    }
+    // A rule lies in the gap above the first row below it.
+    const auto ruleTop = [&](int row, int rules) { return rowTop(row, rules) - kRuleGap + 2; };
+    Bevel1 = makeRule(this, "Bevel1", kLeftLabel, ruleTop(3, 1), kLeftEdit + kLeftWidth - kLeftLabel);
+    Bevel2 = makeRule(this, "Bevel2", kRightLabel, ruleTop(3, 1), kRightEdit + kRightWidth - kRightLabel);
+    Bevel3 = makeRule(this, "Bevel3", kRightLabel, ruleTop(5, 2), kRightEdit + kRightWidth - kRightLabel);
+    const int columnsBottom = rowTop(8, 1);
 
     // Along the bottom: the navigator on the client table and "Закрыть" at the right.
     const int bottom = columnsBottom + 6;

@@ -2,7 +2,6 @@
 #include "reference/clients_tab.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,17 +50,8 @@ void ClientsTab::buildStrip() {
 
     // The search-mode menu: two radio items, the name mode checked at every start.
     PopupMenu3 = named(new QMenu(this), "PopupMenu3");
-    auto* modes = new QActionGroup(this);
-    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    auto modeItem = [&](const char* name, const QString& caption) {
-        QAction* item = named(new QAction(caption, this), name);
-        item->setCheckable(true);
-        modes->addAction(item);
-        PopupMenu3->addAction(item);
-        return item;
-    };
-    N6 = modeItem("N6", QStringLiteral("По коду клиента"));
-    N7 = modeItem("N7", QStringLiteral("По названию клиента"));
+    N6 = addSearchMode(PopupMenu3, "N6", QStringLiteral("По коду клиента"));
+    N7 = addSearchMode(PopupMenu3, "N7", QStringLiteral("По названию клиента"));
     N7->setChecked(true);
     RxSpeedButton3 = named(new DropDownButton(Panel4), "RxSpeedButton3");
     RxSpeedButton3->setDropDownMenu(PopupMenu3);
@@ -132,10 +122,7 @@ void ClientsTab::connectHandlers() {
 
 void ClientsTab::Button2Click() {
     newClient(dm_);
-    // The new client's row, ready to be typed in from its name.
-    DBGrid4->setFocus(Qt::OtherFocusReason);
-    const int row = DBGrid4->tableRow();
-    if (row >= 0) DBGrid4->setCurrentIndex(DBGrid4->model()->index(row, 1));
+    DBGrid4->focusCell(1);   // the new client's row, ready to be typed in from its name
 }
 
 void ClientsTab::SpeedButton23Click() { Button2->click(); }

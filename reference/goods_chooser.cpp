@@ -2,7 +2,6 @@
 #include "reference/goods_chooser.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -64,19 +63,9 @@ TForm10::TForm10(TDM& dm, InvoiceRules& rules, QWidget* mainWindow)
     // --- the search-mode menu: three radio items, the number mode checked at first
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    modeGroup_ = new QActionGroup(this);
-    modeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    auto modeItem = [this](const char* name, const QString& caption) {
-        auto* item = new QAction(caption, this);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setCheckable(true);
-        modeGroup_->addAction(item);
-        PopupMenu1->addAction(item);
-        return item;
-    };
-    N1 = modeItem("N1", QStringLiteral("По номеру"));
-    N2 = modeItem("N2", QStringLiteral("По артикулу"));
-    N3 = modeItem("N3", QStringLiteral("По наименованию"));
+    N1 = addSearchMode(PopupMenu1, "N1", QStringLiteral("По номеру"));
+    N2 = addSearchMode(PopupMenu1, "N2", QStringLiteral("По артикулу"));
+    N3 = addSearchMode(PopupMenu1, "N3", QStringLiteral("По наименованию"));
     N1->setChecked(true);
 
     // --- top strip: the mode button and the search field

@@ -9,7 +9,6 @@ class DBGrid;
 class DropDownButton;
 class InvoiceRules;
 class QAction;
-class QActionGroup;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
@@ -80,7 +79,6 @@ private:
     QWidget* mainWindow_;
     QWidget* lineGrid_ = nullptr;
     SecondaryPlacement* placement_;   // owned by the window
-    QActionGroup* modeGroup_;
     std::unique_ptr<AsYouTypeSearch> search_;
 };
 

@@ -2,7 +2,6 @@
 #include "reference/goods_tab.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,18 +58,9 @@ void GoodsTab::buildStrip() {
 
     // The search-mode menu: three radio items, the number mode checked at every start.
     PopupMenu2 = named(new QMenu(this), "PopupMenu2");
-    auto* modes = new QActionGroup(this);
-    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    auto modeItem = [&](const char* name, const QString& caption) {
-        QAction* item = named(new QAction(caption, this), name);
-        item->setCheckable(true);
-        modes->addAction(item);
-        PopupMenu2->addAction(item);
-        return item;
-    };
-    N3 = modeItem("N3", QStringLiteral("По номеру"));
-    N4 = modeItem("N4", QStringLiteral("По артикулу"));
-    N5 = modeItem("N5", QStringLiteral("По наименованию"));
+    N3 = addSearchMode(PopupMenu2, "N3", QStringLiteral("По номеру"));
+    N4 = addSearchMode(PopupMenu2, "N4", QStringLiteral("По артикулу"));
+    N5 = addSearchMode(PopupMenu2, "N5", QStringLiteral("По наименованию"));
     N3->setChecked(true);
     RxSpeedButton1 = named(new DropDownButton(Panel3), "RxSpeedButton1");
     RxSpeedButton1->setDropDownMenu(PopupMenu2);
@@ -142,10 +132,7 @@ void GoodsTab::connectHandlers() {
 
 void GoodsTab::Button14Click() {
     newGood(dm_);
-    // The new good's row, ready to be typed in from its first editable column.
-    DBGrid1->setFocus(Qt::OtherFocusReason);
-    const int row = DBGrid1->tableRow();
-    if (row >= 0) DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, 1));
+    DBGrid1->focusCell(1);   // the new good's row, ready to be typed in from its group
 }
 
 void GoodsTab::SpeedButton16Click() { Button14->click(); }

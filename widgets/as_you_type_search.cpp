@@ -2,11 +2,29 @@
 #include "widgets/as_you_type_search.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <QLineEdit>
 
 #include "data/table.h"
 #include "data/text_format.h"
 #include "widgets/db_grid.h"
+
+QAction* addSearchMode(QMenu* menu, const char* name, const QString& caption) {
+    // One group of exclusive items per menu, made with its first item.
+    auto* group = menu->findChild<QActionGroup*>(QStringLiteral("searchModes"), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QActionGroup(menu);
+        group->setObjectName(QStringLiteral("searchModes"));
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    auto* item = new QAction(caption, menu);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    group->addAction(item);
+    menu->addAction(item);
+    return item;
+}
 
 AsYouTypeSearch::AsYouTypeSearch(TTable& table, std::vector<SearchMode> modes, QLineEdit* edit, DBGrid* grid)
     : table_(table), modes_(std::move(modes)), edit_(edit), grid_(grid) {}

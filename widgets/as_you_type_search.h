@@ -10,12 +10,17 @@
 class DBGrid;
 class QAction;
 class QLineEdit;
+class QMenu;
 class TTable;
 
 // The colours of a search field: lime when the text matches the current record exactly,
 // light grey otherwise (and while the field has the focus).
 inline const QColor kSearchMatch{0, 255, 0};
 inline const QColor kSearchGrey{230, 230, 230};
+
+// Adds a radio item named `name` (its object name, the component's) to a search-mode menu:
+// checkable, and exclusive with the menu's other search modes. The menu owns it.
+QAction* addSearchMode(QMenu* menu, const char* name, const QString& caption);
 
 struct SearchMode {
     QAction* item;        // the checkable item of the mode menu

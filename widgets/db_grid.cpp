@@ -145,6 +145,12 @@ QString DBGrid::indicatorText() const {
     }
 }
 
+void DBGrid::focusCell(int column) {
+    setFocus(Qt::OtherFocusReason);
+    const int row = tableRow();
+    if (row >= 0 && column >= 0 && column < model_->columnCount()) setCurrentIndex(model_->index(row, column));
+}
+
 void DBGrid::closeOpenEditor() {
     if (QLineEdit* editor = delegate_->editor()) closeEditor(editor, QAbstractItemDelegate::NoHint);
 }

@@ -61,6 +61,9 @@ public:
     int tableRow() const;
     // What the indicator shows on the current row: "▶" browse, "I" insert, "✎" edit.
     QString indicatorText() const;
+    // Gives the grid the focus on the current record's row, in `column`: a new record ready
+    // to be typed in.
+    void focusCell(int column);
 
     using QTableView::edit;   // edit(index): opens the in-place editor on a cell
 
