@@ -173,6 +173,13 @@ TEST_F(ClientsTest, GridShowsItsColumnsTheCodeCannotBeEditedAndTheNavigatorDelet
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->hasOption(DBGrid::AlwaysShowSelection));
+    // The strip's hints and the search field.
+    EXPECT_EQ(clients().SpeedButton23->toolTip(), QStringLiteral("<Новый клиент>"));
+    EXPECT_EQ(clients().SpeedButton15->toolTip(), QStringLiteral("Анализ продаж по клиенту"));
+    EXPECT_EQ(clients().SpeedButton14->toolTip(), QStringLiteral("Карточка клиента"));
+    EXPECT_EQ(clients().Edit5->toolTip(), QStringLiteral("Поиск"));
+    EXPECT_EQ(clients().Edit5->width(), 125);
+    EXPECT_EQ(clients().Panel4->height(), 40);
 
     DBNavigator* nav = clients().DBNavigator5;
     EXPECT_TRUE(nav->visibleButtons().testFlag(DBNavigator::Delete));

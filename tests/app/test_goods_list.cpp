@@ -186,6 +186,12 @@ TEST_F(GoodsListTest, GridShowsItsColumnsAndTheNumberCannotBeEdited) {
     EXPECT_EQ(grid->column(0).background(), QColor(0, 255, 255));
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable);
+    // The strip: the search field with its hint, the icon buttons without one.
+    EXPECT_EQ(goods().Edit1->toolTip(), QStringLiteral("Поиск"));
+    EXPECT_EQ(goods().Edit1->width(), 80);
+    EXPECT_EQ(goods().Panel3->height(), 40);
+    for (QToolButton* b : {goods().SpeedButton16, goods().SpeedButton19, goods().SpeedButton17})
+        EXPECT_TRUE(b->toolTip().isEmpty()) << b->objectName().toStdString();
 }
 
 TEST_F(GoodsListTest, CtrlDeleteAsksAndOnlyYesDeletesTheGood) {
