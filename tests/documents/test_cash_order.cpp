@@ -169,6 +169,7 @@ protected:
         fillTable(dir.dir(), "sv_zakaz.DBF",
                   {{{"ЗАКАЗ", "7"}, {"НОМЕР_Ф", "15"}, {"ДАТА_РАЗ", "05.03.2024"}, {"КЛИЕНТ", "ЗАО Лютик"}}});
         std::vector<Row> rows;
+        rows.reserve(lines.size());
         for (const LineData& l : lines)
             rows.push_back({{"ЗАКАЗ", "7"}, {"КОЛ_ВО", l.quantity}, {"ЦЕНА_Р", l.price}, {"НДС", l.rate}});
         fillTable(dir.dir(), "zakaz.DBF", rows);
