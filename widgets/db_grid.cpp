@@ -15,14 +15,7 @@
 class DBGrid::Link : public DataLink {
 public:
     explicit Link(DBGrid* grid) : grid_(grid) {}
-    void activeChanged() override {
-        grid_->closeOpenEditor();
-        grid_->syncing_ = true;
-        grid_->model_->reload();
-        grid_->syncing_ = false;
-        grid_->applyColumns();
-        grid_->syncCurrent();
-    }
+    void activeChanged() override { grid_->reloadAll(); }
     void dataSetChanged() override { grid_->tableEvent(true); }
     void dataSetScrolled() override { grid_->tableEvent(false); }
     void recordChanged(const TField*) override { grid_->model_->rowChanged(grid_->tableRow()); }
@@ -149,6 +142,15 @@ void DBGrid::focusCell(int column) {
     setFocus(Qt::OtherFocusReason);
     const int row = tableRow();
     if (row >= 0 && column >= 0 && column < model_->columnCount()) setCurrentIndex(model_->index(row, column));
+}
+
+void DBGrid::reloadAll() {
+    closeOpenEditor();
+    syncing_ = true;
+    model_->reload();
+    syncing_ = false;
+    applyColumns();
+    syncCurrent();
 }
 
 void DBGrid::closeOpenEditor() {

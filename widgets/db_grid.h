@@ -87,6 +87,9 @@ private:
     bool canEdit() const;
     bool cellEditable(int column) const;
     void syncCurrent();              // the grid's current row follows the table
+    // Rows, columns and their fields read afresh (another table, other columns), then the
+    // table's current record shown.
+    void reloadAll();
     void applyColumns();             // widths and header after a reset
     void applyOptions();
     void columnChanged();

@@ -46,22 +46,14 @@ GridColumn& GridColumn::setBold(bool bold) {
 GridColumn& DBGrid::addColumn(const QString& fieldName, const QString& title, int width) {
     closeOpenEditor();
     columns_.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, fieldName, title, width)));
-    syncing_ = true;
-    model_->reload();
-    syncing_ = false;
-    applyColumns();
-    syncCurrent();
+    reloadAll();
     return *columns_.back();
 }
 
 void DBGrid::clearColumns() {
     closeOpenEditor();
     columns_.clear();
-    syncing_ = true;
-    model_->reload();
-    syncing_ = false;
-    applyColumns();
-    syncCurrent();
+    reloadAll();
 }
 
 void DBGrid::columnChanged() {
