@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -58,6 +59,13 @@ void requireNativeTitlesWhenAsked() {
 
 class WindowTitles : public AppFixture {};
 
+// What the window system shows of a window is its caption, nothing added.
+void expectShownAsItsCaption(QWidget* w) {
+    const std::string shown = shownTitle(w).toStdString();
+    EXPECT_EQ(shown, w->windowTitle().toStdString()) << w->objectName().toStdString();
+    EXPECT_EQ(shown.find("Caption"), std::string::npos) << w->objectName().toStdString();
+}
+
 }  // namespace
 
 TEST_F(WindowTitles, EveryWindowOfTheProgramShowsExactlyItsCaption) {
@@ -68,15 +76,15 @@ TEST_F(WindowTitles, EveryWindowOfTheProgramShowsExactlyItsCaption) {
         {QStringLiteral("Form11"), QStringLiteral("Выбор клиента")},
         {QStringLiteral("Form10"), QStringLiteral("Выбор товара")},
         {QStringLiteral("Form4"), QStringLiteral("Проплата")},
+        {QStringLiteral("Form13"), QStringLiteral("Карточка клиента")},
+        {QStringLiteral("Form2"), QStringLiteral("Продажи")},
+        {QStringLiteral("Form3"), QStringLiteral("Настройка")},
     };
     int checked = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
         if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;   // menus, pop-ups, tips
-        // Every window: what the window system shows is its caption, nothing added.
-        const std::string shown = shownTitle(w).toStdString();
-        EXPECT_EQ(shown, w->windowTitle().toStdString()) << w->objectName().toStdString();
-        EXPECT_EQ(shown.find("Caption"), std::string::npos) << w->objectName().toStdString();
+        expectShownAsItsCaption(w);
         const auto it = captions.find(w->objectName());
         if (it == captions.end()) continue;
         EXPECT_EQ(w->windowTitle().toStdString(), it->second.toStdString());
@@ -100,4 +108,24 @@ TEST_F(WindowTitles, MessageBoxesAreTitledWithTheApplicationTitle) {
     ASSERT_TRUE(driver.acted());
     EXPECT_EQ(title.toStdString(), "Caption");
     EXPECT_EQ(shown.toStdString(), "Caption");
+}
+
+TEST_F(WindowTitles, ThePrintPreviewShowsExactlyItsCaption) {
+    requireNativeTitlesWhenAsked();
+    put("client.DBF", {{{"КОД_КЛ", "3"}, {"КЛИЕНТ", "ЗАО «Василек»"}}});
+    Row header = invoice(5, 12);
+    header.push_back({"КОД_КЛ", "3"});
+    put("sv_zakaz.DBF", {header});
+    put("zakaz.DBF", {line(5, "1", "10")});
+    start();
+    QString title;
+    ModalDriver driver([&](QWidget* preview) {
+        title = preview->windowTitle();
+        expectShownAsItsCaption(preview);
+        preview->close();
+    });
+    tab().Button7->click();
+    ASSERT_TRUE(driver.acted());
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Предварительный просмотр"))) << title.toStdString();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
 }
