@@ -121,11 +121,17 @@ ReportPreview::ReportPreview(LaidOutReport report, QString documentName, QString
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(status_);
 
-    // Wide enough for the page's width, within the screen.
+    // Wide enough for the page's width and for every command of the tool bar, within the
+    // screen: a portrait page is narrower than the bar, whose last commands would otherwise
+    // hide behind its overflow button.
     const QRect avail = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const int wantWidth = static_cast<int>(report_.width * screenScale()) + 2 * kPageMargin + 40;
-    resize(std::min(std::max(wantWidth, 640), avail.width() * 9 / 10), avail.height() * 9 / 10);
+    const int pageWidth = static_cast<int>(report_.width * screenScale()) + 2 * kPageMargin + 40;
+    const int barWidth = findChild<QToolBar*>(QStringLiteral("toolBar"))->sizeHint().width() + 16;
+    resize(std::min(std::max({pageWidth, barWidth, 640}), avail.width() * 9 / 10), avail.height() * 9 / 10);
     refresh();
+    // The page has the keys from the start: the page number box would otherwise take
+    // Ctrl+Home and Ctrl+End for its own text.
+    scroll_->setFocus();
 }
 
 ReportPreview::~ReportPreview() = default;

@@ -92,6 +92,21 @@ TEST(ReportPreview, PagesThroughTheDocument) {
     EXPECT_GT(ink, 50);
 }
 
+// The paging keys work from the start, whatever holds the focus by default (the page number
+// box would take Ctrl+Home and Ctrl+End for its own text).
+TEST(ReportPreview, PagesByKeyFromTheStart) {
+    ReportPreview preview(threePages(), QStringLiteral("Накладная"), QStringLiteral("7"));
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.pageIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview.pageIndex(), 0);
+}
+
 TEST(ReportPreview, ZoomsInStepsAndFitsTheWidthOrTheWholePage) {
     ReportPreview preview(threePages(), QStringLiteral("Счет-фактура"), QStringLiteral("12"));
     preview.resize(900, 700);
