@@ -192,6 +192,13 @@ const std::vector<Invoice> kInvoices = {
     {5, 1, "", {{20, 1}}, Paid::No},
 };
 
+// The newest invoice is a long one: sixty lines, which the VAT invoice prints over three pages.
+Invoice longInvoice() {
+    Invoice inv{7, 0, "Поставка по заявке № 15", {}, Paid::No};
+    for (int i = 0; i < 60; ++i) inv.lines.push_back({i % static_cast<int>(kGoods.size()), 1 + i % 9});
+    return inv;
+}
+
 Date daysBefore(const Date& date, int days) {
     using namespace std::chrono;
     const sys_days d = year_month_day{year{date.year}, month{static_cast<unsigned>(date.month)},
@@ -290,7 +297,9 @@ void fillInvoices(InvoiceRules& rules, const std::vector<std::int64_t>& goodKeys
     TTable& h = dm.Table6;
     TTable& lines = dm.Table7;
     const Date now = today();
-    for (const Invoice& inv : kInvoices) {
+    std::vector<Invoice> invoices = kInvoices;
+    invoices.push_back(longInvoice());
+    for (const Invoice& inv : invoices) {
         // No window follows the current invoice here: the lines are narrowed to the new
         // invoice as the invoice change of the main window does.
         lines.setFiltered(false);

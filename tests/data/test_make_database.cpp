@@ -200,7 +200,7 @@ TEST_F(DemoDataTest, InvoicesCarryRecomputedAmountsTotalsAndPayments) {
         EXPECT_EQ(text(t, "КЛИЕНТ"), clients.at(whole(t, "КОД_КЛ")));
         EXPECT_TRUE(t.fieldByName("ДАТА_РАЗ").asDate().has_value());
         EXPECT_GE(lineCount[key], 1);
-        EXPECT_LE(lineCount[key], 6);
+        EXPECT_LE(lineCount[key], 60);
         const double total = amount(t, "СУМ_С_НДС");
         EXPECT_EQ(total, static_cast<double>(totals[key]));
         EXPECT_GT(total, 0);
