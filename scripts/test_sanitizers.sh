@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds a Debug tree with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs every test in it: any report fails its test.
+# It builds with clang, the normal pass with GCC: so CI also keeps the tree building with both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINVOICES_WITH_BENCH=OFF \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DINVOICES_WITH_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build build-asan -j "$(nproc)"
 
