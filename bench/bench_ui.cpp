@@ -16,6 +16,7 @@
 
 #include "bench/baseline.h"
 #include "bench/generate.h"
+#include "bench/silent_messages.h"
 #include "data/data_module.h"
 #include "data/text_format.h"
 #include "invoices/main_window.h"
@@ -34,13 +35,6 @@ const GeneratedDatabase& db() {
     return d;
 }
 
-// Questions are answered Yes and messages are counted, so nothing waits for a person.
-class SilentMessages : public Messages {
-public:
-    bool askYesNo(const std::string&) override { return true; }
-    void showMessage(const std::string& t) override { std::fprintf(stderr, "message: %s\n", t.c_str()); }
-    void showError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
-};
 SilentMessages silent;
 
 std::unique_ptr<Program>& program() {

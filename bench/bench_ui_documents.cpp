@@ -13,6 +13,7 @@
 
 #include "bench/baseline.h"
 #include "bench/generate.h"
+#include "bench/silent_messages.h"
 #include "data/data_module.h"
 #include "data/table.h"
 #include "documents/print_preparation.h"
@@ -31,12 +32,6 @@ const GeneratedDatabase& db() {
     return d;
 }
 
-class SilentMessages : public Messages {
-public:
-    bool askYesNo(const std::string&) override { return true; }
-    void showMessage(const std::string& t) override { std::fprintf(stderr, "message: %s\n", t.c_str()); }
-    void showError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
-};
 SilentMessages silent;
 
 // What the last press put into the preview, which here shows nothing.
