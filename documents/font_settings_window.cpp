@@ -19,8 +19,6 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-const QColor kTeal(0, 128, 128);
-
 // The caption of a size field, which sits over its twenty blanks.
 const char* const kSizeCaption = "Увеличить р-р шрифта на                    пт";
 

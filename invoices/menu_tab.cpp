@@ -29,8 +29,6 @@
 
 namespace {
 
-const QColor kTeal(0, 128, 128);
-
 // A group whose caption (and labels) are teal; its edits and buttons keep their own colours.
 QGroupBox* tealGroup(QWidget* parent, const char* name, const QString& caption) {
     auto* group = named(new QGroupBox(caption, parent), name);

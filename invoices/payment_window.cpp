@@ -25,7 +25,6 @@ constexpr int kOuterWidth = 223;
 constexpr int kOuterHeight = 219;
 constexpr int kEditHeight = 21;
 
-const QColor kTeal(0, 128, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kRed(255, 0, 0);
 
@@ -58,15 +57,6 @@ void fitLabels(std::initializer_list<QLabel*> labels) {
         }
     }
     for (QLabel* label : labels) label->adjustSize();
-}
-
-QFrame* makeRule(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* rule = new QFrame(parent);
-    rule->setObjectName(QString::fromLatin1(name));
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(left, top, width, 2);
-    return rule;
 }
 
 DBEdit* makeDisplay(QWidget* parent, const char* name, TDataSource* source, const char* field, int top) {

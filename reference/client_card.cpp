@@ -19,8 +19,6 @@ TForm13* Form13 = nullptr;
 
 namespace {
 
-const QColor kTeal(0, 128, 128);
-
 // Two columns of label and edit: labels at the column's left, edits after them.
 constexpr int kLeftLabel = 8, kLeftEdit = 62, kLeftWidth = 160;
 constexpr int kRightLabel = 232, kRightEdit = 290, kRightWidth = 163;
@@ -48,15 +46,6 @@ DBEdit* makeEdit(QWidget* parent, const char* name, TDataSource* source, const c
     edit->setGeometry(left, top, width, kEditHeight);
     setLabelFor(label, edit);
     return edit;
-}
-
-QFrame* makeRule(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* rule = new QFrame(parent);
-    rule->setObjectName(QString::fromLatin1(name));
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(left, top, width, 2);
-    return rule;
 }
 
 }  // namespace

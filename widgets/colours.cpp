@@ -2,6 +2,7 @@
 #include "widgets/colours.h"
 
 #include <QAbstractScrollArea>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVariant>
@@ -80,4 +81,13 @@ void setLabelFor(QLabel* label, QWidget* control) {
     name = name.trimmed();
     if (name.endsWith(QLatin1Char(':'))) name.chop(1);
     setControlName(control, name.trimmed());
+}
+
+QFrame* makeRule(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* rule = new QFrame(parent);
+    rule->setObjectName(QString::fromLatin1(name));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(left, top, width, 2);
+    return rule;
 }

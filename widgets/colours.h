@@ -3,8 +3,13 @@
 
 #include <QColor>
 
+class QFrame;
 class QLabel;
 class QWidget;
+
+// The teal of the labels and captions of the smaller windows (payments, the client card, the
+// clearing rows, the font settings).
+inline constexpr QColor kTeal(0, 128, 128);
 
 // Sets the background of a control: the palette's Base (edits, grids) and Window (labels,
 // panels) roles, with autoFillBackground so that plain widgets paint it too. Children that
@@ -24,3 +29,6 @@ QColor textColourOf(const QWidget* widget);
 void setLabelFor(QLabel* label, QWidget* control);
 // Sets a control's accessible name, also on the inner line edit of a date editor.
 void setControlName(QWidget* control, const QString& name);
+
+// A sunken horizontal rule between groups of fields, named `name`, at (left, top), `width` long.
+QFrame* makeRule(QWidget* parent, const char* name, int left, int top, int width);
