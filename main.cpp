@@ -1,4 +1,4 @@
-// The program's main: the application, the regional number format, and the program start over the program's own directory.
+// The program's main: the application with Qt's texts in Russian, the regional number format, and the program start over the program's own directory.
 #include <QApplication>
 #include <QLocale>
 #include <clocale>
@@ -7,9 +7,11 @@
 #include "invoices/main_window.h"
 #include "invoices/program.h"
 #include "widgets/message_box.h"
+#include "widgets/qt_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    installRussianQtTexts();
     // The table engine writes and reads numbers with the C library: keep its point.
     std::setlocale(LC_NUMERIC, "C");
     const QString point = QLocale::system().decimalPoint();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "widgets/guard.h"
 #include "widgets/message_box.h"
 #include "widgets/placement.h"
+#include "widgets/qt_texts.h"
 #include "widgets/settings_store.h"
 
 namespace {
@@ -140,3 +143,15 @@ TEST(Placement, TopRightOfTheMainWindow) {
 }
 
 }  // namespace
+
+// Qt draws some dialogs itself (saving a PDF, printing): their buttons and labels speak Russian.
+TEST(QtTexts, QtsOwnDialogsSpeakRussian) {
+    ASSERT_TRUE(installRussianQtTexts()) << "Qt's translations are not installed";
+    EXPECT_TRUE(installRussianQtTexts());   // a second call changes nothing
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove('&'), QStringLiteral("Сохранить"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Отмена"));
+    QFileDialog dialog(nullptr, QStringLiteral("Сохранить в PDF"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName).remove('&'), QStringLiteral("Имя файла:"));
+}
