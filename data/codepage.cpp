@@ -265,21 +265,43 @@ std::size_t CodePage::toUtf8(std::string_view bytes, char* out) const {
 
 std::string CodePage::fromUtf8(std::string_view utf8) const {
     std::string out;
-    out.reserve(utf8.size());
+    fromUtf8(utf8, out);
+    return out;
+}
+
+void CodePage::fromUtf8(std::string_view utf8, std::string& out) const {
+    // Every character takes at least one byte of UTF-8 and gives one byte.
+    out.resize(utf8.size());
+    std::size_t to = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        const auto b0 = static_cast<unsigned char>(utf8[pos]);
+        if (b0 < 0x80) {   // ASCII
+            out[to++] = static_cast<char>(b0);
+            ++pos;
+            continue;
+        }
+        if ((b0 == 0xD0 || b0 == 0xD1) && pos + 1 < utf8.size()) {   // U+0400..U+047F: most Russian text
+            const auto b1 = static_cast<unsigned char>(utf8[pos + 1]);
+            const unsigned c = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+            if ((b1 & 0xC0) == 0x80 && c < 0x460 && cyrillic_[c - 0x400] != 0) {
+                out[to++] = static_cast<char>(cyrillic_[c - 0x400]);
+                pos += 2;
+                continue;
+            }
+        }
         char32_t c;
         const std::size_t len = decodeUtf8(utf8, pos, c);
         if (len == 0) {
-            out.push_back('?');
+            out[to++] = '?';
             ++pos;
             continue;
         }
         const int b = byteOf(c);
-        out.push_back(b >= 0 ? static_cast<char>(b) : '?');
+        out[to++] = b >= 0 ? static_cast<char>(b) : '?';
         pos += len;
     }
-    return out;
+    out.resize(to);
 }
 
 bool CodePage::canEncode(std::string_view utf8) const {

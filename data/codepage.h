@@ -26,6 +26,8 @@ public:
     // Bytes of the code page to UTF-8 and back. A character the code page lacks becomes '?'.
     std::string toUtf8(std::string_view bytes) const;
     std::string fromUtf8(std::string_view utf8) const;
+    // The same into `out`, which it replaces (a key search reuses one buffer).
+    void fromUtf8(std::string_view utf8, std::string& out) const;
     // The same into `out`, which it replaces; a buffer kept by the caller is reused without
     // allocating again (reading every field of a million records).
     void toUtf8(std::string_view bytes, std::string& out) const;

@@ -2,11 +2,89 @@
 #include "data/record_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#include "data/codepage.h"
 #include "data/parallel.h"
 #include "data/value_codec.h"
+
+namespace {
+
+// The first 16 bytes of a key as a prefix: their collation key (`collation` given) or the
+// bytes themselves (dates), padded with 0, the first byte highest.
+KeyPrefix makePrefix(std::string_view bytes, const CodePage* collation) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint64_t high = 0, low = 0;
+    if (collation && bytes.size() >= KeyPrefix::kBytes) {   // the usual case, each byte shifted in whole
+        for (int i = 0; i < 8; ++i) high = (high << 8) | collation->rank(b[i]);
+        for (int i = 8; i < 16; ++i) low = (low << 8) | collation->rank(b[i]);
+        return {high, low};
+    }
+    unsigned char k[KeyPrefix::kBytes] = {};
+    const std::size_t n = std::min(bytes.size(), KeyPrefix::kBytes);
+    for (std::size_t i = 0; i < n; ++i) k[i] = collation ? collation->rank(b[i]) : b[i];
+    for (int i = 0; i < 8; ++i) high = (high << 8) | k[i];
+    for (int i = 8; i < 16; ++i) low = (low << 8) | k[i];
+    return {high, low};
+}
+
+// Whether the text holds nothing but what collates as a blank (blank and NUL).
+bool onlyBlanks(std::string_view rest, const CodePage& collation) {
+    for (char c : rest)
+        if (collation.rank(static_cast<unsigned char>(c)) != 0) return false;
+    return true;
+}
+
+// A record of an order being sorted, with a piece of its key.
+struct Entry {
+    KeyPrefix piece;
+    std::uint32_t rec;
+    bool blankAfter;   // the key holds nothing but blanks past its piece
+};
+
+unsigned byteOfPiece(const KeyPrefix& p, unsigned byte) {
+    const std::uint64_t half = byte < 8 ? p.high : p.low;
+    return static_cast<unsigned>(half >> (56 - 8 * (byte % 8))) & 0xFF;
+}
+
+// Sorts `n` entries by their pieces, stably (entries with equal pieces keep the order they
+// had): the bytes that every piece has alike are passed over, then the entries are put in
+// buckets by the first byte that tells them apart (through `scratch`, room for n entries) and
+// each bucket sorted in turn; short stretches by insertion.
+void sortByPiece(Entry* a, Entry* scratch, std::size_t n) {
+    if (n < 48) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const Entry x = a[i];
+            std::size_t j = i;
+            for (; j > 0 && x.piece < a[j - 1].piece; --j) a[j] = a[j - 1];
+            a[j] = x;
+        }
+        return;
+    }
+    std::uint64_t high = 0, low = 0;   // the bits in which some piece differs from the first
+    for (std::size_t i = 1; i < n; ++i) {
+        high |= a[i].piece.high ^ a[0].piece.high;
+        low |= a[i].piece.low ^ a[0].piece.low;
+    }
+    if ((high | low) == 0) return;   // all pieces equal
+    const auto byte = static_cast<unsigned>(high != 0 ? std::countl_zero(high) / 8 : 8 + std::countl_zero(low) / 8);
+    std::uint32_t count[256] = {};
+    for (std::size_t i = 0; i < n; ++i) ++count[byteOfPiece(a[i].piece, byte)];
+    std::uint32_t start[256], next[256];
+    std::uint32_t at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        start[b] = next[b] = at;
+        at += count[b];
+    }
+    for (std::size_t i = 0; i < n; ++i) scratch[next[byteOfPiece(a[i].piece, byte)]++] = a[i];
+    std::copy(scratch, scratch + n, a);
+    for (unsigned b = 0; b < 256; ++b)
+        if (count[b] > 1) sortByPiece(a + start[b], scratch + start[b], count[b]);
+}
+
+}  // namespace
 
 // On a table of a million records this pass is most of the open. Each piece notes whether its
 // own live records stand in key order, and its first and last key; the pieces are then joined
@@ -69,25 +147,16 @@ RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::u
         prefixes_.resize(store_.recordCount());
         parallelPieces(store_.recordCount(), [this](std::size_t from, std::size_t to, std::size_t) {
             const FieldDef& d = def();
-            for (std::size_t r = from; r < to; ++r) prefixes_[r] = prefixOf(store_.field(static_cast<std::uint32_t>(r), d));
+            const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
+            for (std::size_t r = from; r < to; ++r)
+                prefixes_[r] = makePrefix(store_.field(static_cast<std::uint32_t>(r), d), collation);
         });
     }
     sort();
 }
 
 KeyPrefix RecordOrder::prefixOf(std::string_view bytes) const {
-    unsigned char k[KeyPrefix::kBytes] = {};
-    const std::size_t n = std::min(bytes.size(), KeyPrefix::kBytes);
-    if (def().type == 'D')
-        std::memcpy(k, bytes.data(), n);
-    else
-        store_.codePage().collationKey(bytes.substr(0, n), k);
-    KeyPrefix p;
-    for (int i = 0; i < 8; ++i) {
-        p.high = (p.high << 8) | k[i];
-        p.low = (p.low << 8) | k[8 + i];
-    }
-    return p;
+    return makePrefix(bytes, def().type == 'D' ? nullptr : &store_.codePage());
 }
 
 RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::uint32_t> live,
@@ -104,20 +173,65 @@ void RecordOrder::sort() {
         });
         return;
     }
-    // The prefixes are sorted beside the record numbers; the rest of a key is read only when
-    // two prefixes are equal.
-    struct Entry {
-        KeyPrefix prefix;
-        std::uint32_t rec;
-    };
+    // The records, in file order, are sorted stably by their prefixes, so that equal keys keep
+    // file order. Each run of equal prefixes is then sorted by the next 16 bytes of its keys,
+    // made the same way, and so on to the end of the field: comparing key pieces in turn is
+    // comparing the keys, and most keys differ in their first piece.
     const std::size_t n = recs_.size();
-    LargeVector<Entry> entries(n);
-    for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes_[recs_[i]], recs_[i]};
-    std::sort(entries.begin(), entries.end(), [this](const Entry& x, const Entry& y) {
-        if (x.prefix != y.prefix) return x.prefix < y.prefix;
-        const int c = compareRests(x.rec, y.rec);
-        return c < 0 || (c == 0 && x.rec < y.rec);
-    });
+    // The entries and the room to sort them through, in one block (huge pages from 4 MB on).
+    LargeVector<Entry> block(2 * n);
+    Entry* const entries = block.data();
+    Entry* const scratch = entries + n;
+    for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes_[recs_[i]], recs_[i], false};
+    sortByPiece(entries, scratch, n);
+    const FieldDef& d = def();
+    const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
+    const auto width = static_cast<std::size_t>(d.width);
+    struct Run {
+        std::size_t from, to;   // entries alike in their keys' first `offset` bytes
+    };
+    std::vector<Run> runs, next;
+    // The runs of equal pieces in [from, to) into `next`; a run whose keys hold only blanks past
+    // the piece is a run of equal keys, already in file order.
+    auto findRuns = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to;) {
+            std::size_t j = i + 1;
+            bool blank = entries[i].blankAfter;
+            for (; j < to && entries[j].piece == entries[i].piece; ++j) blank = blank && entries[j].blankAfter;
+            if (j - i > 1 && !blank) next.push_back({i, j});
+            i = j;
+        }
+    };
+    findRuns(0, n);
+    for (std::size_t offset = KeyPrefix::kBytes; offset < width && !next.empty(); offset += KeyPrefix::kBytes) {
+        runs.swap(next);
+        next.clear();
+        // The next piece of every key in the runs. The records lie scattered over the file: each
+        // is asked for a few entries ahead of its turn, so that the reads overlap.
+        constexpr std::size_t kAhead = 8;
+        std::size_t aheadRun = 0, ahead = runs[0].from;
+        auto fetchAhead = [&] {
+            if (aheadRun == runs.size()) return;
+            const char* key = store_.field(entries[ahead].rec, d).data();
+            __builtin_prefetch(key + offset);
+            __builtin_prefetch(key + width - 1);
+            if (++ahead == runs[aheadRun].to && ++aheadRun < runs.size()) ahead = runs[aheadRun].from;
+        };
+        for (std::size_t k = 0; k < kAhead; ++k) fetchAhead();
+        for (const Run& run : runs) {
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                fetchAhead();
+                const std::string_view rest = store_.field(entries[i].rec, d).substr(offset);
+                entries[i].piece = makePrefix(rest, collation);
+                // Dates compare byte by byte, blank after NUL: only text ends in blanks that do not count.
+                entries[i].blankAfter =
+                    collation && onlyBlanks(rest.substr(std::min(rest.size(), KeyPrefix::kBytes)), *collation);
+            }
+            sortByPiece(entries + run.from, scratch + run.from, run.to - run.from);
+        }
+        if (offset + KeyPrefix::kBytes < width)
+            for (const Run& run : runs) findRuns(run.from, run.to);
+    }
     for (std::size_t i = 0; i < n; ++i) recs_[i] = entries[i].rec;
 }
 
@@ -160,6 +274,71 @@ int RecordOrder::compareWithKey(std::uint32_t rec, const Key& key) const {
     if (p != key.prefix) return p < key.prefix ? -1 : 1;
     return store_.codePage().compare(raw.substr(std::min(raw.size(), KeyPrefix::kBytes)),
                                      key.bytes.substr(std::min(key.bytes.size(), KeyPrefix::kBytes)));
+}
+
+int RecordOrder::compareRestWithKey(std::uint32_t rec, const Key& key) const {
+    const std::string_view raw = store_.field(rec, def());
+    return store_.codePage().compare(raw.substr(std::min(raw.size(), KeyPrefix::kBytes)),
+                                     key.bytes.substr(std::min(key.bytes.size(), KeyPrefix::kBytes)));
+}
+
+// The prefixes are searched first; the records whose prefix is the key's follow the place
+// found, usually none or a few, so the end of their run is looked for in steps that double,
+// and only they are compared past their prefix.
+std::size_t RecordOrder::textBound(const std::uint32_t* recs, std::size_t n, const Key& key, bool upper) const {
+    const KeyPrefix* const prefixes = prefixes_.data();
+    auto prefixAt = [prefixes, recs](std::size_t i) -> const KeyPrefix& { return prefixes[recs[i]]; };
+    std::size_t lo = 0;
+    for (std::size_t len = n; len > 0;) {
+        const std::size_t half = len / 2;
+        if (prefixAt(lo + half) < key.prefix) {
+            lo += half + 1;
+            len -= half + 1;
+        } else {
+            len = half;
+        }
+    }
+    std::size_t hi = lo;
+    for (std::size_t step = 1; hi < n && prefixAt(hi) == key.prefix; step *= 2) {
+        if (step >= n - hi || !(prefixAt(hi + step) == key.prefix)) {
+            std::size_t len = std::min(step, n - hi) - 1;   // [hi + 1, hi + 1 + len) to search
+            ++hi;
+            while (len > 0) {
+                const std::size_t half = len / 2;
+                if (prefixAt(hi + half) == key.prefix) {
+                    hi += half + 1;
+                    len -= half + 1;
+                } else {
+                    len = half;
+                }
+            }
+            break;
+        }
+        hi += step;
+    }
+    const std::uint32_t* at = std::partition_point(recs + lo, recs + hi, [&](std::uint32_t r) {
+        const int c = compareRestWithKey(r, key);
+        return upper ? c <= 0 : c < 0;
+    });
+    return static_cast<std::size_t>(at - recs);
+}
+
+// A text key is looked for among the prefixes first, numbers compared with numbers.
+std::size_t RecordOrder::bound(const std::uint32_t* recs, std::size_t n, const Key& key, bool upper) const {
+    if (!numeric_ && def().type != 'D') return textBound(recs, n, key, upper);
+    const std::uint32_t* const end = recs + n;
+    const std::uint32_t* at;
+    if (numeric_) {
+        const double* keys = keys_.data();
+        at = upper ? std::partition_point(recs, end, [&](std::uint32_t r) { return !(key.number < keys[r]); })
+                   : std::partition_point(recs, end, [&](std::uint32_t r) { return keys[r] < key.number; });
+    } else {
+        at = std::partition_point(recs, end, [&](std::uint32_t r) {
+            const int c = compareWithKey(r, key);
+            return upper ? c <= 0 : c < 0;
+        });
+    }
+    return static_cast<std::size_t>(at - recs);
 }
 
 void RecordOrder::erase(std::uint32_t rec) {

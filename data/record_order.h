@@ -56,6 +56,14 @@ public:
     // number (`bytes` must outlive it).
     Key key(std::string_view bytes, double number) const;
     int compareWithKey(std::uint32_t rec, const Key& key) const;
+    // In `recs` (n records in this order's order), the place of the first record whose key is
+    // not less than `key` / greater than `key`.
+    std::size_t lowerBound(const std::uint32_t* recs, std::size_t n, const Key& key) const {
+        return bound(recs, n, key, false);
+    }
+    std::size_t upperBound(const std::uint32_t* recs, std::size_t n, const Key& key) const {
+        return bound(recs, n, key, true);
+    }
 
     // A record's key changes in two steps: erase() while the store still holds the old key,
     // insert() once it holds the new one. A new record is only inserted, a deleted one only
@@ -69,6 +77,9 @@ public:
 private:
     int compare(std::uint32_t a, std::uint32_t b) const;
     int compareRests(std::uint32_t a, std::uint32_t b) const;   // the keys past their equal prefixes
+    int compareRestWithKey(std::uint32_t rec, const Key& key) const;
+    std::size_t bound(const std::uint32_t* recs, std::size_t n, const Key& key, bool upper) const;
+    std::size_t textBound(const std::uint32_t* recs, std::size_t n, const Key& key, bool upper) const;
     KeyPrefix prefixOf(std::string_view bytes) const;
     void sort();
     const FieldDef& def() const { return store_.fields()[static_cast<std::size_t>(field_)]; }

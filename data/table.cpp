@@ -343,12 +343,10 @@ void TTable::rebuildView(std::int64_t keepRecord, int fallbackIndex) {
             const auto& recs = *viewBase_;
             const RecordOrder& o = *activeOrder_;
             const RecordOrder::Key key = o.key(f.bytes, f.number);
-            auto lo = std::partition_point(recs.begin(), recs.end(),
-                                           [&](std::uint32_t r) { return o.compareWithKey(r, key) < 0; });
-            auto hi = std::partition_point(lo, recs.end(),
-                                           [&](std::uint32_t r) { return o.compareWithKey(r, key) <= 0; });
-            viewLo_ = static_cast<std::size_t>(lo - recs.begin());
-            viewHi_ = static_cast<std::size_t>(hi - recs.begin());
+            viewLo_ = o.lowerBound(recs.data(), recs.size(), key);
+            viewHi_ = viewLo_ + o.upperBound(recs.data() + viewLo_, recs.size() - viewLo_, key);
+            const auto lo = recs.begin() + static_cast<std::ptrdiff_t>(viewLo_);
+            const auto hi = recs.begin() + static_cast<std::ptrdiff_t>(viewHi_);
             // Text keys of an order compare without regard to case: keep the exact matches.
             if (!f.numeric) {
                 bool exact = true;
@@ -719,7 +717,8 @@ void TTable::searchKey(bool exact, bool& found) {
     const RecordOrder& o = *activeOrder_;
     const std::string& text = keyTexts_[static_cast<std::size_t>(o.field())];
     const char type = store_->fields()[static_cast<std::size_t>(o.field())].type;
-    std::string bytes;
+    std::string& bytes = searchBytes_;
+    bytes.clear();
     double number = 0;
     if (o.numeric()) {
         number = static_cast<double>(parseFloat(text));
@@ -728,18 +727,12 @@ void TTable::searchKey(bool exact, bool& found) {
     } else {
         // A key with a character the code page lacks is no key of any record.
         if (exact && !store_->codePage().canEncode(text)) return;
-        bytes = store_->codePage().fromUtf8(text);
+        store_->codePage().fromUtf8(text, bytes);
     }
     const RecordOrder::Key key = o.key(bytes, number);
-    int lo = 0, hi = viewSize();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (o.compareWithKey(viewAt(mid), key) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
     const int n = viewSize();
+    const std::uint32_t* view = viewOwn_ ? own_.data() : viewBase_->data() + viewLo_;
+    const int lo = static_cast<int>(o.lowerBound(view, static_cast<std::size_t>(n), key));
     if (exact) {
         if (lo < n && o.compareWithKey(viewAt(lo), key) == 0) {
             found = true;

@@ -207,6 +207,7 @@ private:
     std::vector<RecordOrder*> moved_;   // a post's orders whose key changes (kept to spare allocations)
     int insertReturn_ = -1;      // where a cancelled insert goes back to
     std::vector<std::string> keyTexts_;   // the search key in key entry, per field
+    std::string searchBytes_;             // the key searched for, in the file's code page
     bool modified_ = false;
     bool inPost_ = false;
 

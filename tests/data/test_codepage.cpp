@@ -68,11 +68,14 @@ TEST(CodePage, UpperHalfDecodesToTheExpectedCharacters) {
 
 TEST(CodePage, EveryByteSurvivesARoundTrip) {
     for (const CodePage* cp : {&cp866(), &cp1251()}) {
+        std::string reused = "what the buffer held before";
         for (int b = 0; b < 256; ++b) {
             const std::string byte(1, static_cast<char>(b));
             const std::string utf8 = cp->toUtf8(byte);
             EXPECT_TRUE(cp->canEncode(utf8)) << cp->name() << " byte " << b;
             EXPECT_EQ(cp->fromUtf8(utf8), byte) << cp->name() << " byte " << b;
+            cp->fromUtf8(utf8 + utf8, reused);
+            EXPECT_EQ(reused, byte + byte) << cp->name() << " byte " << b;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/codepage.h"
 #include "data/dbf_file.h"
 #include "data/parallel.h"
 #include "data/record_order.h"
@@ -105,33 +106,39 @@ TEST(RecordOrder, OrdersKeptThroughRandomPostsAndDeletesMatchAStableSort) {
 
 namespace {
 
-// A table of one numeric field written straight into the file: record i holds key(i) and is
-// deleted when deleted(i).
-void writeNumberTable(const std::string& path, std::uint32_t n, const std::function<long(std::uint32_t)>& key,
-                      const std::function<bool(std::uint32_t)>& deleted) {
+// A table written straight into the file, bytes the engine would not write included (NUL
+// in text): record i is recordBytes(i), its deletion mark first.
+void writeTable(const std::string& path, const std::vector<FieldDef>& fields, std::uint32_t n,
+                const std::function<std::string(std::uint32_t)>& recordBytes) {
     std::remove(path.c_str());
-    DbfFile::create(path, {{"КОД", 'N', 8, 0, 0}}, CodePageId::Cp866);
+    DbfFile::create(path, fields, CodePageId::Cp866);
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bytes.pop_back();   // the end mark goes after the records
-    std::size_t at = bytes.size();
-    bytes.resize(at + std::size_t(n) * 9 + 1, ' ');
-    for (std::uint32_t i = 0; i < n; ++i, at += 9) {
-        if (deleted(i)) bytes[at] = '*';
+    for (std::uint32_t i = 0; i < n; ++i) bytes += recordBytes(i);
+    bytes.push_back('\x1A');
+    for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>((n >> (8 * b)) & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A table of one numeric field: record i holds key(i) and is deleted when deleted(i).
+void writeNumberTable(const std::string& path, std::uint32_t n, const std::function<long(std::uint32_t)>& key,
+                      const std::function<bool(std::uint32_t)>& deleted) {
+    writeTable(path, {{"КОД", 'N', 8, 0, 0}}, n, [&](std::uint32_t i) {
+        std::string r(9, ' ');
+        if (deleted(i)) r[0] = '*';
         long k = key(i);
         const bool negative = k < 0;
         if (negative) k = -k;
-        std::size_t d = at + 8;
-        do bytes[d--] = static_cast<char>('0' + k % 10);
+        std::size_t d = 8;
+        do r[d--] = static_cast<char>('0' + k % 10);
         while ((k /= 10) > 0);
-        if (negative) bytes[d] = '-';
-    }
-    bytes[at] = '\x1A';
-    for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<char>((n >> (8 * b)) & 0xFF);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (negative) r[d] = '-';
+        return r;
+    });
 }
 
 // True when `order` holds each live record once, by key and ties in file order: what a stable
@@ -291,6 +298,54 @@ TEST(RecordOrder, LongTextKeysAlikeInTheirStartStaySortedThroughPostsDeletesAndP
             t.findNearest({key});
             const int last = static_cast<int>(sorted.size()) - 1;   // past every key, the last record
             ASSERT_EQ(t.recNo(), std::min(static_cast<int>(expected), last)) << key;
+        }
+    }
+}
+
+// An order built over a filled table, as at every open: text keys of several widths, many
+// alike in their first 16 or 32 bytes and differing in case, in ё and е, in blanks against NUL
+// (which collate alike) or only at their very end; dates beside them, blank ones too, and
+// deleted records. Each order is a stable sort of the keys, and a nearest search of a key
+// alike in its start with many lands where a search of that sort does.
+TEST(RecordOrder, OrdersBuiltOverFilledTablesMatchAStableSortOfLongKeysAlikeInTheirStart) {
+    TempDir dir;
+    const CodePage& cp = CodePage::get(CodePageId::Cp866);
+    const std::string start16 = cp.fromUtf8("Гвоздь строитель");   // 16 bytes
+    const std::string start32 = start16 + cp.fromUtf8("ный оцинкованны");
+    const std::vector<std::string> starts = {"", start16, start16, start32, start32, start32, cp.fromUtf8("гвоздь СТРОИТЕЛЬ")};
+    const std::vector<std::string> tails = {"", " ", std::string(1, '\0'), std::string(" \0 ", 3), "1", "2", "10",
+                                            cp.fromUtf8("е"), cp.fromUtf8("Ё"), cp.fromUtf8("я"), std::string("a\0b", 3),
+                                            std::string("a b"), "Z"};
+    const std::vector<std::string> dates = {"        ", "20240615", "19991231", "20000101", std::string(8, '\0')};
+    std::mt19937 random(16);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (const int width : {10, 16, 33, 60}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        std::vector<std::string> keys;   // what the searches look for: keys and their starts
+        writeTable(dir.file("t.dbf"), {{"ИМЯ", 'C', width, 0, 0}, {"ДАТА", 'D', 8, 0, 0}}, 3000, [&](std::uint32_t) {
+            std::string key = pick(starts);
+            for (int t = static_cast<int>(random() % 4); t > 0; --t) key += pick(tails);
+            const std::size_t end = static_cast<std::size_t>(width) - random() % 3;   // the last byte or two differ
+            if (random() % 4 == 0 && key.size() < end) key.resize(end, ' '), key += pick(tails);
+            key.resize(static_cast<std::size_t>(width), random() % 8 == 0 ? '\0' : ' ');
+            if (keys.size() < 80) keys.push_back(random() % 2 ? key : key.substr(0, random() % (key.size() + 1)));
+            return std::string(1, random() % 10 == 0 ? '*' : ' ') + key + pick(dates);
+        });
+        TTable t("T");
+        t.setDatabaseName(dir.dir());
+        t.setTableName("t.dbf");
+        t.setIndexFieldNames("ДАТА");
+        t.open();
+        ASSERT_EQ(viewRecords(t), stablySorted(*t.store(), 1));
+        t.setIndexFieldNames("ИМЯ");
+        const Records sorted = stablySorted(*t.store(), 0);
+        ASSERT_EQ(viewRecords(t), sorted);
+        const FieldDef& def = t.store()->fields()[0];
+        for (const std::string& key : keys) {
+            std::size_t expected = 0;
+            while (expected < sorted.size() && cp.compare(t.store()->field(sorted[expected], def), key) < 0) ++expected;
+            t.findNearest({cp.toUtf8(key)});
+            ASSERT_EQ(t.recNo(), static_cast<int>(std::min(expected, sorted.size() - 1))) << cp.toUtf8(key);
         }
     }
 }
