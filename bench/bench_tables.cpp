@@ -1,12 +1,8 @@
-// Benchmarks of the table engine on generated tables of a firm's size: open, filter, search, post, pack, memory.
+// Benchmarks of the table engine on generated tables of a firm's size: open, filter, search, post, pack.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,16 +22,6 @@ namespace {
 const GeneratedDatabase& db() {
     static const GeneratedDatabase d = generateDatabase(100000, 100000, 10);
     return d;
-}
-
-// Resident memory of the process in bytes.
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 void openLines(TTable& t) {
@@ -191,22 +177,5 @@ static void BM_PackLinesTenthDeleted(benchmark::State& state) {
     state.counters["x_copy"] = packs[packs.size() / 2] / copies[copies.size() / 2];
 }
 BENCHMARK(BM_PackLinesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Memory of an open line table with two orders, against the file size.
-static void BM_MemoryOfOpenLineTable(benchmark::State& state) {
-    const double fileBytes = static_cast<double>(fs::file_size(db().directory + "zakaz.DBF"));
-    double ratio = 0;
-    for (auto _ : state) {
-        const long before = residentBytes();
-        TTable t("Table7");
-        openLines(t);
-        t.setIndexFieldNames("ТОВАР");
-        const long after = residentBytes();
-        ratio = static_cast<double>(after - before) / fileBytes;
-        benchmark::DoNotOptimize(t.recordCount());
-    }
-    state.counters["x_file_size"] = ratio;
-}
-BENCHMARK(BM_MemoryOfOpenLineTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
