@@ -135,20 +135,33 @@ BENCHMARK(BM_GoodsChooserKeystrokeWithoutPainting)->Unit(benchmark::kMillisecond
 
 // "Удалить фактуру" on the first invoice, from the answer Yes to the invoice tab repainted
 // with the invoice that followed: the lines marked deleted, both invoice tables packed (the
-// line table of 1,000,000 records written anew), the header found again.
+// new files written on helper threads), the header found again. Each deletion starts with
+// no pack under way (the previous one settled, untimed); pack_done_ms is the time until the
+// new line file has taken the old one's place, beside copy_lines_ms, a plain copy of the
+// line file made in the same run.
 static void BM_DeleteInvoice(benchmark::State& state) {
     Program& p = started();
     auto* nav = child<DBNavigator>(p.mainWindow(), "DBNavigator7");
     auto* remove = child<QToolButton>(p.mainWindow(), "SpeedButton21");
+    std::vector<double> done, copies;
+    const std::string lines = db().directory + "zakaz.DBF", copy = db().directory + "zakaz.copy";
     for (auto _ : state) {
+        copies.push_back(copyFileSeconds(lines, copy));
+        std::remove(copy.c_str());
+        p.dm().settlePacks(true);
         nav->click(DBNavigator::First);
         QApplication::processEvents();
         const auto t0 = std::chrono::steady_clock::now();
         remove->click();   // the question is answered Yes at once
         QApplication::processEvents();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        p.dm().settlePacks(true);
+        done.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["lines"] = p.dm().Table7.store() ? p.dm().Table7.store()->recordCount() : 0;
+    state.counters["pack_done_ms"] = median(done) * 1e3;
+    state.counters["copy_lines_ms"] = median(copies) * 1e3;
 }
 BENCHMARK(BM_DeleteInvoice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

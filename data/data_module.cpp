@@ -44,8 +44,7 @@ TDM::TDM(Messages* messages) {
     Table11.setTableName("FACTURA.DBF");
     Table14.setTableName("SV_FACT.DBF");
 
-    for (TTable* t : {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14})
-        t->setMessages(messages);
+    for (TTable* t : tables()) t->setMessages(messages);
 
     Table1.beforeInsert = [this](TTable& t) { Table1BeforeInsert(t); };
     Table1.afterInsert = [this](TTable& t) { Table1AfterInsert(t); };
@@ -115,3 +114,7 @@ void TDM::Table7NewRecord(TTable& table) {
 // Deleting a line touches nothing else: the invoice's stored total stays as it was until
 // the total is recomputed.
 void TDM::Table7BeforeDelete(TTable& table) {}
+
+void TDM::settlePacks(bool wait) {
+    for (TTable* t : tables()) t->settlePack(wait);
+}

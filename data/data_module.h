@@ -1,6 +1,7 @@
 // The data module DM: the table components and data sources of the program, and the key numbering hooks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "data/data_source.h"
@@ -46,6 +47,13 @@ public:
     void Table6AfterInsert(TTable& table);
     void Table7NewRecord(TTable& table);
     void Table7BeforeDelete(TTable& table);
+
+    // Settles the packs of the tables written on helper threads (waiting for them with
+    // `wait`), telling a failed one.
+    void settlePacks(bool wait);
+
+private:
+    std::array<TTable*, 7> tables() { return {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14}; }
 };
 
 // The one data module of the program; set by whoever creates it (the program start, a test).

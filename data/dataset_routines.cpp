@@ -39,7 +39,11 @@ bool Goto_Key_I(TTable& table, const std::string& indexFieldNames, const std::st
     return false;
 }
 
-void PackTable(TTable& table, Messages& messages) {
+namespace {
+
+const char* const kPackingError = " Packing Error ";
+
+void pack(TTable& table, Messages& messages, bool inBackground) {
     table.close();
     table.setExclusive(true);
     try {
@@ -51,11 +55,20 @@ void PackTable(TTable& table, Messages& messages) {
         throw;
     }
     try {
-        table.packTable();
+        if (inBackground)
+            table.packTableInBackground([&messages] { messages.showError(kPackingError); });
+        else
+            table.packTable();
     } catch (const std::exception&) {
-        messages.showError(" Packing Error ");
+        messages.showError(kPackingError);
     }
     table.close();
     table.setExclusive(false);
     table.open();
 }
+
+}  // namespace
+
+void PackTable(TTable& table, Messages& messages) { pack(table, messages, false); }
+
+void PackTableInBackground(TTable& table, Messages& messages) { pack(table, messages, true); }

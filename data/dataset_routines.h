@@ -23,3 +23,7 @@ bool Goto_Key_I(TTable& table, const std::string& indexFieldNames, const std::st
 // Reopens the table exclusively, packs it, and reopens it shared; a failed pack shows
 // " Packing Error ". The table keeps its order and filter; its first record is current.
 void PackTable(TTable& table, Messages& messages);
+// The same, the new file written on a helper thread (TTable::packTableInBackground): the
+// table is back, shared and packed, at once. A failure on that thread shows the same
+// " Packing Error " when the pack is settled (TTable::settlePack); `messages` must outlive it.
+void PackTableInBackground(TTable& table, Messages& messages);

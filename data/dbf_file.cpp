@@ -11,7 +11,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "data/dbf_header.h"
 #include "data/errors.h"
@@ -69,19 +73,79 @@ int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
     return fd;
 }
 
+std::mutex notifierMutex;
+std::function<void()> packEndedNotifier;
+
+void notifyPackEnded() {
+    std::lock_guard<std::mutex> lock(notifierMutex);
+    if (packEndedNotifier) packEndedNotifier();
+}
+
 }  // namespace
 
+void setPackEndedNotifier(std::function<void()> notifier) {
+    std::lock_guard<std::mutex> lock(notifierMutex);
+    packEndedNotifier = std::move(notifier);
+}
+
+// A pack whose new file is written on a helper thread. The old file stays locked exclusively
+// until the new one has taken its place, so nobody can write it meanwhile and the writing
+// needs no copy of the image: the store only reads it until then.
+struct DbfFile::BackgroundPack {
+    Replacement replacement;
+    int oldFd = -1;
+    std::thread thread;
+    std::mutex mutex;              // guards `done` and `lock`
+    bool done = false;
+    // The lock the store's user wants once the writing has ended (none: given up): a close
+    // and a reopening while the pack runs change it; the helper puts it on the file that
+    // stands at the end, the new one or (failed) the old one.
+    std::optional<OpenMode> lock = OpenMode::Exclusive;
+
+    void write() {
+        if (writeReplacement(replacement)) replacement.stamp.wroteWhole(replacement.fd);
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            const int fd = replacement.error == 0 ? replacement.fd : oldFd;
+            if (!lock)
+                unlockFile(fd);
+            else if (*lock == OpenMode::Shared)
+                lockFile(fd, OpenMode::Shared);   // from exclusive to shared: cannot be refused
+            done = true;
+        }
+        notifyPackEnded();
+    }
+    bool ended() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return done;
+    }
+    // Sets the lock wanted at the end while the writing runs; false when it has ended.
+    bool setLockIfRunning(std::optional<OpenMode> wanted) {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (done) return false;
+        lock = wanted;
+        return true;
+    }
+};
+
 void DbfFile::release() {
+    if (pending_ && pending_->setLockIfRunning(std::nullopt)) return;
+    finishPack();
     if (fd_ >= 0) unlockFile(fd_);
 }
 
 bool DbfFile::reacquire(OpenMode mode) {
+    // While the pack runs the store holds the file exclusively; the lock asked for is taken
+    // when it ends.
+    if (pending_ && pending_->setLockIfRunning(mode)) return true;
+    finishPack();
     if (fd_ < 0 || !lockFile(fd_, mode)) return false;
     mode_ = mode;
     return true;
 }
 
 DbfFile::~DbfFile() {
+    finishPack();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -148,9 +212,12 @@ void DbfFile::adopt(Contents&& c) {
     headerDirty_ = true;   // the first write puts count, date and index mark right
     repairNote_ = std::move(c.repairNote);
     stamp_ = c.stamp;
+    translated_ = false;
+    fileRecords_.clear();
 }
 
 void DbfFile::reload() {
+    finishPack();
     struct stat onDisk {}, held {};
     if (::stat(path_.c_str(), &onDisk) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw DatabaseError("Таблица не найдена: " + path_);
@@ -176,12 +243,33 @@ void DbfFile::reload() {
     }
 }
 
-std::uint32_t DbfFile::recordCount() const { return count_; }
+std::uint32_t DbfFile::recordCount() const {
+    return translated_ ? static_cast<std::uint32_t>(fileRecords_.size()) : count_;
+}
 
 void DbfFile::checkRecord(std::uint32_t rec) const {
-    if (rec >= count_)
+    const std::uint32_t count = recordCount();
+    if (rec >= count)
         throw DatabaseError("Таблица " + displayName() + ": нет записи номер " + std::to_string(rec + 1) +
-                            " (в таблице " + countOf(count_, "запись", "записи", "записей") + ")");
+                            " (в таблице " + countOf(count, "запись", "записи", "записей") + ")");
+}
+
+bool DbfFile::changedOnDisk() const {
+    if (pending_) {
+        // Nobody else can reach the file while the pack holds it; at its end the file in
+        // place is the new one, or the old one if it failed.
+        if (!pending_->ended()) return false;
+        if (pending_->replacement.error == 0) return pending_->replacement.stamp.changed(path_);
+    }
+    return stamp_.changed(path_);
+}
+
+bool DbfFile::grownOnDisk() const {
+    if (pending_) {
+        if (!pending_->ended()) return false;
+        if (pending_->replacement.error == 0) return pending_->replacement.stamp.grown(path_);
+    }
+    return stamp_.grown(path_);
 }
 
 void DbfFile::checkLength(std::string_view bytes) const {
@@ -228,6 +316,7 @@ void DbfFile::writeHeaderCount() {
 }
 
 void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
+    finishPack();
     checkRecord(rec);
     checkLength(bytes);
     checkWritable();
@@ -243,6 +332,7 @@ void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
 }
 
 void DbfFile::markDeleted(std::uint32_t rec) {
+    finishPack();
     checkRecord(rec);
     checkWritable();
     stamp_.beforeWrite(fd_);
@@ -258,6 +348,7 @@ void DbfFile::markDeleted(std::uint32_t rec) {
 }
 
 std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
+    finishPack();
     checkLength(bytes);
     checkWritable();
     if (count_ == UINT32_MAX) throw DatabaseError("Таблица " + displayName() + ": больше записей не поместится");
@@ -291,91 +382,157 @@ std::uint32_t DbfFile::appendRecord(std::string_view bytes) {
     headerDirty_ = false;
     eofMark_ = true;
     stamp_.afterWrite(fd_);
-    return count_++;
+    const std::uint32_t rec = count_++;
+    if (!translated_) return rec;
+    fileRecords_.push_back(rec);
+    return static_cast<std::uint32_t>(fileRecords_.size() - 1);
+}
+
+std::vector<std::uint32_t> DbfFile::liveRecords() const {
+    std::vector<std::uint32_t> keep;
+    keep.reserve(count_);
+    const char* at = image_.data() + headerLength_;
+    for (std::uint32_t rec = 0; rec < count_; ++rec, at += recordLength_)
+        if (*at != '*') keep.push_back(rec);
+    return keep;
 }
 
 void DbfFile::pack() {
-    std::vector<std::uint32_t> keep;
-    keep.reserve(count_);
-    for (std::uint32_t rec = 0; rec < count_; ++rec)
-        if (*recordPtr(rec) != '*') keep.push_back(rec);
-    replaceFile(keep);
+    finishPack();
+    replaceFile(liveRecords());
 }
 
-void DbfFile::empty() { replaceFile({}); }
+void DbfFile::empty() {
+    finishPack();
+    replaceFile({});
+}
+
+void DbfFile::startPack() {
+    finishPack();
+    checkWritable();
+    std::vector<std::uint32_t> keep = liveRecords();
+    if (mode_ != OpenMode::Exclusive || keep.empty()) return replaceFile(keep);
+    auto job = std::make_unique<BackgroundPack>();
+    job->replacement = prepareReplacement(keep);
+    job->oldFd = fd_;
+    // From here on the store numbers its records as packed, over the old file.
+    fileRecords_ = std::move(keep);
+    translated_ = true;
+    try {
+        job->thread = std::thread([p = job.get()] { p->write(); });
+    } catch (const std::system_error&) {
+        job->write();   // no thread to be had: written here and now
+    }
+    pending_ = std::move(job);
+}
+
+PackProgress DbfFile::settlePack(bool wait) {
+    if (pending_) {
+        if (!wait && !pending_->ended()) return PackProgress::Running;
+        finishPack();
+    }
+    if (!packFailed_) return PackProgress::Settled;
+    packFailed_ = false;
+    return PackProgress::Failed;
+}
+
+void DbfFile::finishPack() {
+    if (!pending_) return;
+    if (pending_->thread.joinable()) pending_->thread.join();
+    std::unique_ptr<BackgroundPack> job = std::move(pending_);
+    if (job->lock) mode_ = *job->lock;
+    if (job->replacement.error != 0) {
+        // The old file stays, with its deletion marks; the store goes on hiding those records.
+        packFailed_ = true;
+        return;
+    }
+    adoptReplacement(std::move(job->replacement));
+}
 
 void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
     checkWritable();
+    Replacement r = prepareReplacement(keep);
+    if (!writeReplacement(r)) throw writeError(displayName(), r.error);
+    r.stamp.wroteWhole(r.fd);
+    adoptReplacement(std::move(r));
+}
+
+DbfFile::Replacement DbfFile::prepareReplacement(const std::vector<std::uint32_t>& keep) const {
     const std::string name = displayName();
     const std::size_t recordLength = static_cast<std::size_t>(recordLength_);
-    const std::vector<char> h = headerBytes(static_cast<std::uint32_t>(keep.size()));
-
-    // The kept records as runs of neighbours in the file.
-    struct Run {
-        std::size_t from;
-        std::size_t bytes;
-    };
-    std::vector<Run> runs;
-    for (std::size_t i = 0; i < keep.size();) {
-        std::size_t j = i + 1;
-        while (j < keep.size() && keep[j] == keep[j - 1] + 1) ++j;
-        runs.push_back({static_cast<std::size_t>(recordPtr(keep[i]) - image_.data()), (j - i) * recordLength});
-        i = j;
-    }
+    Replacement r;
+    r.count = static_cast<std::uint32_t>(keep.size());
+    r.header = headerBytes(r.count);
+    r.size = static_cast<std::size_t>(headerLength_) + keep.size() * recordLength;
 
     // The new file beside the old one (same directory, so the rename is one step on one file
     // system). A symbolic link stays a link: the file it points to is replaced.
-    const std::string target = replacementTarget(path_);
-    std::string temp;
-    const int fd = createReplacement(target, mode_, temp);
-    if (fd < 0) throw DatabaseError("Не удалось создать новый файл таблицы " + name + ": " + systemError(errno));
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return writeError(name, err);
-    };
+    r.target = replacementTarget(path_);
+    r.fd = createReplacement(r.target, mode_, r.temp);
+    if (r.fd < 0) throw DatabaseError("Не удалось создать новый файл таблицы " + name + ": " + systemError(errno));
     struct stat st {};
     if (::fstat(fd_, &st) == 0) {
-        (void)::fchmod(fd, st.st_mode & 07777);
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        (void)::fchmod(r.fd, st.st_mode & 07777);
+        if (::fchown(r.fd, st.st_uid, st.st_gid) != 0) {
             // Only the owner's group can be kept by an ordinary user; the file stays ours.
         }
     }
     // The new file is locked from its creation, so nobody can slip in before it takes the old
     // one's name: it is the file this store holds from now on, with the same lock.
 
-    // The new file is written from the image as it stands, the kept runs gathered into a few
-    // large writes, and taken as this store's image before it takes the old file's name. A
-    // failure on the way leaves the image, the field list and the old file as they were: the
-    // store goes on as if the pack had not been asked for.
-    std::vector<iovec> pieces;
-    pieces.reserve(runs.size() + 2);
-    pieces.push_back({const_cast<char*>(h.data()), h.size()});
-    pieces.push_back({const_cast<char*>(image_.data()) + kDbfBaseHeaderSize,
-                      static_cast<std::size_t>(headerLength_) - kDbfBaseHeaderSize});
-    for (const Run& run : runs) pieces.push_back({const_cast<char*>(image_.data()) + run.from, run.bytes});
-    pieces.push_back({const_cast<char*>(&kDbfEofMark), 1});
-    if (!pwritevAll(fd, pieces, 0)) throw fail(errno);
-    const std::size_t size = static_cast<std::size_t>(headerLength_) + keep.size() * recordLength;
-    FileImage image;
-    if (!image.load(fd, size, true)) throw fail(errno);
-    if (image.size() != size) throw fail(EIO);
-    image.shrink(size);   // no end mark
+    // The header, then the kept records (numbers of the file) as runs of neighbours gathered
+    // into a few large writes, then the end mark.
+    char* image = const_cast<char*>(image_.data());
+    r.pieces.reserve(keep.size() / 64 + 3);
+    r.pieces.push_back({r.header.data(), r.header.size()});
+    r.pieces.push_back({image + kDbfBaseHeaderSize, static_cast<std::size_t>(headerLength_) - kDbfBaseHeaderSize});
+    for (std::size_t i = 0; i < keep.size();) {
+        std::size_t j = i + 1;
+        while (j < keep.size() && keep[j] == keep[j - 1] + 1) ++j;
+        r.pieces.push_back({image + headerLength_ + std::size_t(keep[i]) * recordLength, (j - i) * recordLength});
+        i = j;
+    }
+    r.pieces.push_back({const_cast<char*>(&kDbfEofMark), 1});
+    return r;
+}
+
+// Writes the new file and puts it in the old one's place; touches nothing of the store but
+// the bytes of its image, so that it can run on a helper thread. A failure removes the new
+// file and leaves the old one as it was.
+bool DbfFile::writeReplacement(Replacement& r) {
+    auto fail = [&r](int err) {
+        ::close(r.fd);
+        r.fd = -1;
+        ::unlink(r.temp.c_str());
+        r.image = FileImage();
+        r.error = err;
+        return false;
+    };
+    if (!pwritevAll(r.fd, r.pieces, 0)) return fail(errno);
+    if (!r.image.load(r.fd, r.size, true)) return fail(errno);
+    if (r.image.size() != r.size) return fail(EIO);
+    r.image.shrink(r.size);   // no end mark
     // The rename replaces the old file in one step. The program does not wait for the disk
     // here, no more than for a post: a pack that is interrupted leaves the old file or the
     // new one, never a mix, and file systems that keep a replacing rename in order with the
     // data written before it (ext4 by default) keep that so across a power cut as well.
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+    if (::rename(r.temp.c_str(), r.target.c_str()) != 0) return fail(errno);
+    return true;
+}
 
-    // The old file goes on a helper thread with its lock: closing the last hold on a replaced
-    // file of a million records frees its blocks, which nobody needs to wait for.
+// The new file, in place, becomes the store's. The old file goes on a helper thread with its
+// lock: closing the last hold on a replaced file of a million records frees its blocks, which
+// nobody needs to wait for.
+void DbfFile::adoptReplacement(Replacement&& r) {
     FileImage::releaseInBackground(std::move(image_), fd_);
-    image_ = std::move(image);
-    fd_ = fd;
-    count_ = static_cast<std::uint32_t>(keep.size());
+    image_ = std::move(r.image);
+    fd_ = r.fd;
+    count_ = r.count;
     headerDirty_ = false;
     eofMark_ = true;
-    stamp_.wroteWhole(fd_);
+    stamp_ = r.stamp;
+    translated_ = false;
+    fileRecords_.clear();
 }
 
 void DbfFile::create(const std::string& path, std::vector<FieldDef> fields, CodePageId codePageId) {

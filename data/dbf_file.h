@@ -50,9 +50,13 @@ public:
     void markDeleted(std::uint32_t rec) override;
     void pack() override;
     void empty() override;
+    // The new file is written on a helper thread where the store holds the file exclusively
+    // (so that nobody else can write the old one meanwhile); otherwise as pack().
+    void startPack() override;
+    PackProgress settlePack(bool wait) override;
     void reload() override;
-    bool changedOnDisk() const override { return stamp_.changed(path_); }
-    bool grownOnDisk() const override { return stamp_.grown(path_); }
+    bool changedOnDisk() const override;
+    bool grownOnDisk() const override;
     const std::string& repairNote() const override { return repairNote_; }
     void release() override;
     bool reacquire(OpenMode mode) override;
@@ -75,6 +79,22 @@ private:
         FileStamp stamp;
     };
 
+    // A new file being made to take the table file's place: created and locked beside it,
+    // then written from the image (`pieces`), read in and renamed over the old one.
+    struct Replacement {
+        std::string temp;
+        std::string target;
+        int fd = -1;
+        std::vector<char> header;
+        std::vector<iovec> pieces;   // into `header` and the store's image
+        std::size_t size = 0;        // without the end mark
+        std::uint32_t count = 0;
+        FileImage image;
+        FileStamp stamp;
+        int error = 0;               // errno of the step that failed; 0: it has taken the old file's place
+    };
+    struct BackgroundPack;
+
     DbfFile() = default;
     static Contents readContents(int fd, const std::string& path, bool writable);
     void adopt(Contents&& contents);
@@ -87,8 +107,15 @@ private:
     std::vector<char> headerBytes(std::uint32_t count) const;
     // Puts the header right (count, date, index mark, end-of-file mark) before the first write.
     void writeHeaderCount();
+    std::vector<std::uint32_t> liveRecords() const;   // of the file, not marked deleted
     void replaceFile(const std::vector<std::uint32_t>& keep);
-    std::size_t recordOffset(std::uint32_t rec) const { return headerLength_ + std::size_t(rec) * recordLength_; }
+    Replacement prepareReplacement(const std::vector<std::uint32_t>& keep) const;
+    static bool writeReplacement(Replacement& r);
+    void adoptReplacement(Replacement&& r);
+    void finishPack();   // waits for a pack under way on a helper thread and takes in its end
+    // The record of the file that stands at the store's record number `rec`.
+    std::uint32_t inFile(std::uint32_t rec) const { return translated_ ? fileRecords_[rec] : rec; }
+    std::size_t recordOffset(std::uint32_t rec) const { return headerLength_ + std::size_t(inFile(rec)) * recordLength_; }
     const char* recordPtr(std::uint32_t rec) const { return image_.data() + recordOffset(rec); }
 
     std::string path_;
@@ -101,7 +128,14 @@ private:
     int headerLength_ = 0;
     int recordLength_ = 0;          // with the deletion mark
     FileImage image_;               // the header bytes as in the file, then the records
-    std::uint32_t count_ = 0;
+    std::uint32_t count_ = 0;       // records in the file, live and deleted
+    // While a pack's new file is being written, or after that failed, the store numbers its
+    // records as packed: record i is the file's record fileRecords_[i] (rising), and the deleted
+    // records between them are hidden.
+    bool translated_ = false;
+    std::vector<std::uint32_t> fileRecords_;
+    std::unique_ptr<BackgroundPack> pending_;   // a pack whose new file is being written
+    bool packFailed_ = false;                   // a pack on the helper thread failed, not told yet
     bool headerDirty_ = true;       // count, date or index mark still to be put right
     bool eofMark_ = true;           // the file has its end-of-file mark after the last record
     std::string repairNote_;

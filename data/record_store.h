@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ struct FieldDef {
 };
 
 enum class OpenMode { Shared, Exclusive };
+
+// What became of a pack whose new file is written on a helper thread (startPack).
+enum class PackProgress {
+    Settled,   // none under way, or its new file has taken the old one's place
+    Running,   // the new file is still being written
+    Failed,    // the new file could not be written: the file keeps its deleted records, hidden
+};
 
 // Record numbers are 0-based physical positions. A record's bytes are its stored form:
 // character fields in the store's code page, blank-padded; numbers right-aligned ASCII;
@@ -54,6 +62,18 @@ public:
     // the new file beside the old one and replace it in one step.
     virtual void pack() = 0;
     virtual void empty() = 0;
+    // A pack whose new file may be written on a helper thread. The store numbers its records
+    // as packed at once (the live ones, 0, 1, 2, ...) and reads them from the old file until
+    // the new one has taken its place; every write, reload and pack waits for that first. A
+    // failure to start throws DatabaseError as pack() does; a failure on the helper thread
+    // is told by settlePack. A store that cannot do it packs here and now.
+    virtual void startPack() { pack(); }
+    // Takes in the end of a pack started with startPack (waiting for it with `wait`). Failed
+    // is told once: the store goes on numbering its records as packed over the old file.
+    virtual PackProgress settlePack(bool wait) {
+        (void)wait;
+        return PackProgress::Settled;
+    }
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
     // Whether the file may hold anything else than the store holds: another program wrote,
@@ -73,3 +93,8 @@ public:
     // file size, ...); empty when the file was sound.
     virtual const std::string& repairNote() const = 0;
 };
+
+// Called on the helper thread when the new file of a pack started with startPack has been
+// written (or failed), so that the program's event loop can settle the pack on its own thread
+// (nothing when unset). The notifier must not touch the store itself.
+void setPackEndedNotifier(std::function<void()> notifier);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "data/codepage.h"
 #include "data/data_source.h"
@@ -810,6 +811,26 @@ void TTable::packTable() {
     if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
     checkBrowseMode();
     store_->pack();
+    afterPack();
+}
+
+void TTable::packTableInBackground(std::function<void()> onFailure) {
+    requireActive("Упаковка таблицы");
+    if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
+    checkBrowseMode();
+    settlePack(true);   // an earlier pack's failure is told by its own handler
+    store_->startPack();
+    packFailure_ = std::move(onFailure);
+    afterPack();
+}
+
+void TTable::settlePack(bool wait) {
+    RecordStore* store = store_ ? store_.get() : parked_ ? parked_->store.get() : nullptr;
+    if (!store || store->settlePack(wait) != PackProgress::Failed) return;
+    if (std::function<void()> failed = std::exchange(packFailure_, {})) failed();
+}
+
+void TTable::afterPack() {
     renumberAfterPack();
     applyOrder();
     rebuildView(-1, 0);

@@ -119,6 +119,14 @@ public:
     // --- the whole table
     void emptyTable();           // the table must be closed and exclusive
     void packTable();            // the table must be open and exclusive
+    // The same, the new file written on a helper thread where the store can: the table shows
+    // the packed records at once and reads them from the old file until the new one has taken
+    // its place; a write waits for that. If writing the new file fails, the file keeps its
+    // deleted records (still hidden) and settlePack calls `onFailure`.
+    void packTableInBackground(std::function<void()> onFailure);
+    // Takes in the end of a pack written on a helper thread, open or closed (waiting for it
+    // with `wait`); calls its failure handler if it failed.
+    void settlePack(bool wait);
 
     // --- hooks, set by the data module
     std::function<void(TTable&)> beforeInsert;
@@ -156,6 +164,7 @@ private:
     void closeStore();
     void openStore();
     void renumberAfterPack();
+    void afterPack();
     void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
     void readAgain();                       // the file as it is on disk now
     int numericOrderField();
@@ -218,6 +227,8 @@ private:
     struct Parked;
     std::unique_ptr<Parked> parked_;
     bool reuseParked(const std::string& path, OpenMode mode);
+
+    std::function<void()> packFailure_;   // what to do if the pack on the helper thread fails
 
     std::vector<TDataSource*> sources_;
 };

@@ -166,7 +166,8 @@ void InvoiceRules::deleteInvoice(Messages& messages) {
     while (!lines.isEmpty()) lines.deleteRecord();
     header.deleteRecord();
     const std::int64_t next = header.isEmpty() ? 0 : header.fieldByName("ЗАКАЗ").asInteger();
-    PackTable(header, messages);
-    PackTable(lines, messages);
+    // The deleted records are hidden at once; the new files are written on helper threads.
+    PackTableInBackground(header, messages);
+    PackTableInBackground(lines, messages);
     Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", next, true, messages);
 }

@@ -1,6 +1,8 @@
 // The program start: the data module, the main window and the hidden secondary windows, in their order.
 #include "invoices/program.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTabWidget>
 
 #include "data/data_module.h"
@@ -29,6 +31,12 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
 
     dm_ = std::make_unique<TDM>(tableMessages);
     DM = dm_.get();
+    // A pack whose new file was written on a helper thread is settled here, on the event
+    // loop's thread, as soon as the writing ends: a failure is shown then.
+    setPackEndedNotifier([] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { if (DM) DM->settlePacks(false); }, Qt::QueuedConnection);
+    });
 
     // The main window is created first of all windows; its creation handler opens the tables.
     form1_ = std::make_unique<TForm1>(*dm_, databaseDirectory);
@@ -72,6 +80,9 @@ std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Me
 }
 
 Program::~Program() {
+    // A pack still being written is waited for, and a failure of it shown, while the windows stand.
+    setPackEndedNotifier(nullptr);
+    dm_->settlePacks(true);
     // The windows go before the data module whose data sources they are bound to; a window
     // that has the main window as its parent goes before it.
     Form4 = nullptr;

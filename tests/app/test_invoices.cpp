@@ -15,6 +15,7 @@
 #include "data/text_format.h"
 #include "reference/clients_tab.h"
 #include "reference/goods_chooser.h"
+#include "support/file_size_limit.h"
 #include "widgets/colours.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_edit.h"
@@ -203,6 +204,9 @@ TEST_F(InvoiceTest, DeletingAnInvoiceAsksFirstAndLeavesNothingOfItInTheFiles) {
     messages.answerNext(true);
     QTest::mouseClick(tab().SpeedButton21, Qt::LeftButton);
     EXPECT_EQ(messages.questions(), (Texts{"Удалить фактуру ?"}));
+    // The tab shows the invoice gone at once; the files are packed on helper threads.
+    EXPECT_EQ(header("ЗАКАЗ"), "3");
+    dm().settlePacks(true);
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_TRUE(messages.errors().empty());
     EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
@@ -216,12 +220,35 @@ TEST_F(InvoiceTest, DeletingAnInvoiceAsksFirstAndLeavesNothingOfItInTheFiles) {
     EXPECT_EQ(tab().DBGrid5->model()->rowCount(), 1);
 }
 
+// The packs of a deletion run on helper threads; when their new files cannot be written, the
+// program shows that as soon as they end, and the invoice stays gone.
+TEST_F(InvoiceTest, APackThatFailsAfterTheDeletionIsShownWhenItEnds) {
+    put("sv_zakaz.DBF", {invoice(1, 1), invoice(2, 2), invoice(3, 3)});
+    put("zakaz.DBF", {line(1, "1", "1"), line(2, "2", "1"), line(3, "3", "1"), line(2, "4", "1")});
+    start();
+    navigate(DBNavigator::Next);
+    {
+        FileSizeLimit limit(64);   // no new file can be written; the marks go into the mapped files
+        messages.answerNext(true);
+        QTest::mouseClick(tab().SpeedButton21, Qt::LeftButton);
+        EXPECT_EQ(header("ЗАКАЗ"), "3");
+        QTRY_COMPARE_WITH_TIMEOUT(messages.errors().size(), std::size_t(2), 5000);
+    }
+    EXPECT_EQ(messages.errors(), (Texts{" Packing Error ", " Packing Error "}));
+    EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
+    EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
+    EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 3u);
+    EXPECT_EQ(recordsInFile("zakaz.DBF"), 4u);
+    EXPECT_EQ(lineKeys(), (Texts{"3"}));
+}
+
 TEST_F(InvoiceTest, DeletingTheOnlyInvoiceEmptiesBothTablesAndReportsTheKeyZero) {
     put("sv_zakaz.DBF", {invoice(5, 1)});
     put("zakaz.DBF", {line(5, "1", "1"), line(5, "2", "1")});
     start();
     messages.answerNext(true);
     QTest::mouseClick(tab().SpeedButton21, Qt::LeftButton);
+    dm().settlePacks(true);
     EXPECT_EQ(messages.messages(), (Texts{"Goto_Key_I: Ошибка при поиске, sv_zakaz.DBF, 0"}));
     EXPECT_TRUE(messages.errors().empty());
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 0u);

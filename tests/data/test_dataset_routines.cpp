@@ -196,6 +196,48 @@ TEST_F(DatasetRoutinesTest, FailedPackIsReportedAndTheTableReopensShared) {
     EXPECT_EQ(m.Table1.store()->recordCount(), 20u);   // the deleted record is still in the file
 }
 
+TEST_F(DatasetRoutinesTest, PackInBackgroundShowsThePackedTableAtOnceAndAFailureWhenSettled) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= 20; ++i) rows.push_back({{"ТОВАР", std::to_string(i)}, {"ОПИСАНИЕ", "товар"}});
+    fill("TOVAR.DBF", rows);
+    TDM& m = openModule();
+    m.Table1.setIndexFieldNames("ТОВАР");
+    m.Table1.deleteRecord();   // ТОВАР 1
+    {
+        FileSizeLimit limit(512);   // the packed file cannot be written
+        PackTableInBackground(m.Table1, messages);
+        EXPECT_TRUE(m.Table1.active());
+        EXPECT_FALSE(m.Table1.exclusive());
+        EXPECT_EQ(m.Table1.recordCount(), 19);
+        EXPECT_EQ(m.Table1.fieldByName("ТОВАР").asInteger(), 2);
+        m.settlePacks(true);
+    }
+    EXPECT_EQ(messages.errors(), Column{" Packing Error "});
+    m.settlePacks(true);
+    EXPECT_EQ(messages.errors(), Column{" Packing Error "}) << "told once";
+    EXPECT_EQ(m.Table1.recordCount(), 19);
+    EXPECT_EQ(m.Table1.store()->recordCount(), 19u) << "the deleted record stays hidden";
+    EXPECT_EQ(fileColumn(dir.dir(), "TOVAR.DBF", "ТОВАР").size(), 19u);
+
+    // Edits go to the records shown; the next pack writes the file without the deleted one.
+    m.Table1.moveTo(1);
+    m.Table1.edit();
+    m.Table1.fieldByName("ОПИСАНИЕ").setAsString("шуруп");
+    m.Table1.post();
+    m.Table1.deleteRecord();   // ТОВАР 3 again, now with its new description
+    messages.clear();
+    PackTableInBackground(m.Table1, messages);
+    EXPECT_EQ(m.Table1.recordCount(), 18);
+    m.settlePacks(true);
+    EXPECT_TRUE(messages.empty());
+    Column expected;
+    for (int i = 2; i <= 20; ++i)
+        if (i != 3) expected.push_back(std::to_string(i));
+    EXPECT_EQ(fileColumn(dir.dir(), "TOVAR.DBF", "ТОВАР"), expected);
+    EXPECT_EQ(viewColumn(m.Table1, "ТОВАР"), expected);
+    EXPECT_EQ(m.Table1.store()->recordCount(), 18u);
+}
+
 TEST_F(DatasetRoutinesTest, PackOfATableHeldByAnotherOpeningFailsAndLeavesItClosed) {
     fill("zakaz.DBF", kLines);
     TDM& m = openModule();

@@ -1,4 +1,4 @@
-// Tests of packing a table file, mapped and copied: the new file byte for byte, the old one let go of, nothing left behind.
+// Tests of packing a table file, mapped and copied, here and on a helper thread: the new file byte for byte, the old one let go of, nothing left behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,6 +114,120 @@ TEST_P(DbfPackTest, APackLetsGoOfTheOldFileAndLeavesNothingBehindAlsoWhenItFails
     FileImage::waitForReleases();
     EXPECT_EQ(holdsOnDeletedFile(path), 0);
     EXPECT_EQ(t->recordCount(), 0u);
+}
+
+// The same random table in two directories: packed the plain way in one, with the new file
+// written on a helper thread in the other.
+struct TwinTables {
+    TempDir plainDir, backgroundDir;
+    std::unique_ptr<DbfFile> plain, background;
+    std::string plainPath = plainDir.file("t.dbf"), backgroundPath = backgroundDir.file("t.dbf");
+    TwinTables(int count, unsigned seed)
+        : plain(randomTable(plainDir, count, seed)), background(randomTable(backgroundDir, count, seed)) {}
+};
+
+std::string recordAt(const DbfFile& t, std::uint32_t r) { return std::string(t.record(r), 46); }
+
+TEST_P(DbfPackTest, ABackgroundPackWritesWhatAPackWritesAndReadsThePackedRecordsAtOnce) {
+    for (unsigned seed : {1u, 2u}) {
+        TwinTables t(20000 + static_cast<int>(seed) * 37, seed);
+        t.plain->pack();
+        t.background->startPack();
+        // Read while the new file is written: the packed numbering, from the old file.
+        ASSERT_EQ(t.background->recordCount(), t.plain->recordCount());
+        for (std::uint32_t r = 0; r < t.plain->recordCount(); ++r) {
+            ASSERT_FALSE(t.background->isDeleted(r));
+            ASSERT_EQ(recordAt(*t.background, r), recordAt(*t.plain, r)) << r;
+        }
+        EXPECT_FALSE(t.background->changedOnDisk());
+        EXPECT_EQ(t.background->settlePack(true), PackProgress::Settled);
+        EXPECT_EQ(readBytes(t.backgroundPath), readBytes(t.plainPath)) << "seed " << seed;
+        EXPECT_FALSE(t.background->changedOnDisk());
+        FileImage::waitForReleases();
+        EXPECT_EQ(holdsOnDeletedFile(t.backgroundPath), 0) << "the replaced file is closed and unmapped";
+        EXPECT_EQ(filesIn(t.backgroundDir), 1u);
+    }
+}
+
+TEST_P(DbfPackTest, WritesDuringABackgroundPackWaitForItAndGoIntoTheNewFile) {
+    TwinTables t(20000, 5);
+    std::string rec(46, ' ');
+    rec.replace(0, 6, "777777");
+    for (DbfFile* f : {t.plain.get(), t.background.get()}) {
+        if (f == t.plain.get())
+            f->pack();
+        else
+            f->startPack();
+        f->markDeleted(0);
+        f->writeRecord(1, rec);
+        const std::uint32_t count = f->recordCount();
+        EXPECT_EQ(f->appendRecord(rec), count);
+    }
+    EXPECT_EQ(t.background->settlePack(false), PackProgress::Settled);
+    EXPECT_EQ(readBytes(t.backgroundPath), readBytes(t.plainPath));
+    EXPECT_EQ(filesIn(t.backgroundDir), 1u);
+}
+
+TEST_P(DbfPackTest, ABackgroundPackThatFailsIsToldOnceAndTheStoreGoesOnOverTheOldFile) {
+    TwinTables t(3000, 7);
+    const std::string before = readBytes(t.backgroundPath);
+    {
+        FileSizeLimit limit(4096);   // the new file cannot be written whole
+        t.background->startPack();
+        EXPECT_EQ(t.background->settlePack(true), PackProgress::Failed);
+    }
+    EXPECT_EQ(t.background->settlePack(true), PackProgress::Settled);
+    EXPECT_EQ(filesIn(t.backgroundDir), 1u) << "no temporary file is left behind";
+    EXPECT_EQ(readBytes(t.backgroundPath), before);
+
+    // The deleted records stay hidden; reads and writes find the live records by their
+    // packed numbers, and a later pack writes what the plain way writes.
+    t.plain->pack();
+    ASSERT_EQ(t.background->recordCount(), t.plain->recordCount());
+    for (std::uint32_t r = 0; r < t.plain->recordCount(); ++r)
+        ASSERT_EQ(recordAt(*t.background, r), recordAt(*t.plain, r)) << r;
+    std::string rec(46, ' ');
+    rec.replace(0, 6, "888888");
+    for (DbfFile* f : {t.plain.get(), t.background.get()}) {
+        f->markDeleted(0);
+        f->writeRecord(2, rec);
+        const std::uint32_t count = f->recordCount();
+        EXPECT_EQ(f->appendRecord(rec), count);
+        EXPECT_TRUE(f->isDeleted(0));
+        EXPECT_EQ(recordAt(*f, 2), rec);
+    }
+    t.plain->pack();
+    t.background->pack();
+    EXPECT_EQ(readBytes(t.backgroundPath), readBytes(t.plainPath));
+    FileImage::waitForReleases();
+    EXPECT_EQ(holdsOnDeletedFile(t.backgroundPath), 0);
+}
+
+TEST_P(DbfPackTest, ClosingDuringABackgroundPackWaitsForItAndLeavesTheLockAsked) {
+    TwinTables t(20000, 9);
+    t.plain->pack();
+    // Given up and taken again shared while the new file is written (as a table reopened
+    // shared after its pack): the new file ends up held shared.
+    t.background->startPack();
+    t.background->release();
+    EXPECT_TRUE(t.background->reacquire(OpenMode::Shared));
+    EXPECT_EQ(t.background->settlePack(true), PackProgress::Settled);
+    EXPECT_NO_THROW(DbfFile::open(t.backgroundPath, OpenMode::Shared));
+    EXPECT_THROW(DbfFile::open(t.backgroundPath, OpenMode::Exclusive), DatabaseError);
+
+    // Closed while the new file is written: the store waits for it and lets everything go.
+    t.background->release();
+    ASSERT_TRUE(t.background->reacquire(OpenMode::Exclusive));
+    t.background->markDeleted(0);
+    t.plain->markDeleted(0);
+    t.plain->pack();
+    t.background->startPack();
+    t.background.reset();
+    EXPECT_EQ(readBytes(t.backgroundPath), readBytes(t.plainPath));
+    EXPECT_EQ(filesIn(t.backgroundDir), 1u);
+    FileImage::waitForReleases();
+    EXPECT_EQ(holdsOnDeletedFile(t.backgroundPath), 0);
+    EXPECT_NO_THROW(DbfFile::open(t.backgroundPath, OpenMode::Exclusive));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dbf, DbfPackTest, ::testing::Values(true, false),
