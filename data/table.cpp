@@ -119,8 +119,10 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     if (!parked_) return false;
     std::unique_ptr<Parked> p = std::move(parked_);
     // The lock first, so that the file cannot change between the question and the reuse.
-    if (p->store->fileName() != path || !p->store->reacquire(mode) || p->store->changedOnDisk())
+    if (p->store->fileName() != path || !p->store->reacquire(mode) || p->store->changedOnDisk()) {
+        dropStore(std::move(p->store));
         return false;   // changed meanwhile (or locked): read it anew
+    }
     store_ = std::move(p->store);
     fieldObjects_ = std::move(p->fields);
     live_ = std::move(p->live);
@@ -162,8 +164,13 @@ void TTable::open() {
     if (!reused && messages_ && !store_->repairNote().empty()) messages_->showMessage(store_->repairNote());
 }
 
+void TTable::dropStore(std::unique_ptr<RecordStore> store) {
+    // A pack of it still being written is waited for; its failure is told at the next settle.
+    if (store && store->settlePack(true) == PackProgress::Failed) packFailedUntold_ = true;
+}
+
 void TTable::closeStore() {
-    store_.reset();
+    dropStore(std::move(store_));
     fieldObjects_.clear();
     orders_.clear();
     activeOrder_ = nullptr;
@@ -826,7 +833,8 @@ void TTable::packTableInBackground(std::function<void()> onFailure) {
 
 void TTable::settlePack(bool wait) {
     RecordStore* store = store_ ? store_.get() : parked_ ? parked_->store.get() : nullptr;
-    if (!store || store->settlePack(wait) != PackProgress::Failed) return;
+    if (store && store->settlePack(wait) == PackProgress::Failed) packFailedUntold_ = true;
+    if (!std::exchange(packFailedUntold_, false)) return;
     if (std::function<void()> failed = std::exchange(packFailure_, {})) failed();
 }
 

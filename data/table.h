@@ -229,6 +229,8 @@ private:
     bool reuseParked(const std::string& path, OpenMode mode);
 
     std::function<void()> packFailure_;   // what to do if the pack on the helper thread fails
+    bool packFailedUntold_ = false;       // it failed in a store let go of since
+    void dropStore(std::unique_ptr<RecordStore> store);
 
     std::vector<TDataSource*> sources_;
 };

@@ -216,7 +216,7 @@ TEST_F(DatasetRoutinesTest, PackInBackgroundShowsThePackedTableAtOnceAndAFailure
     m.settlePacks(true);
     EXPECT_EQ(messages.errors(), Column{" Packing Error "}) << "told once";
     EXPECT_EQ(m.Table1.recordCount(), 19);
-    EXPECT_EQ(m.Table1.store()->recordCount(), 19u) << "the deleted record stays hidden";
+    EXPECT_EQ(viewColumn(m.Table1, "ТОВАР").front(), "2") << "the deleted record stays hidden";
     EXPECT_EQ(fileColumn(dir.dir(), "TOVAR.DBF", "ТОВАР").size(), 19u);
 
     // Edits go to the records shown; the next pack writes the file without the deleted one.
