@@ -49,6 +49,38 @@ unsigned byteOfPiece(const KeyPrefix& p, unsigned byte) {
     return static_cast<unsigned>(half >> (56 - 8 * (byte % 8))) & 0xFF;
 }
 
+// The first byte at which some of the n pieces differ from the first (kBytes: none does).
+template <class PieceAt>
+unsigned firstDifference(std::size_t n, PieceAt pieceAt) {
+    const KeyPrefix& first = pieceAt(0);
+    std::uint64_t high = 0, low = 0;   // the bits in which some piece differs from the first
+    for (std::size_t i = 1; i < n; ++i) {
+        high |= pieceAt(i).high ^ first.high;
+        low |= pieceAt(i).low ^ first.low;
+    }
+    if (high != 0) return static_cast<unsigned>(std::countl_zero(high) / 8);
+    return low != 0 ? static_cast<unsigned>(8 + std::countl_zero(low) / 8) : KeyPrefix::kBytes;
+}
+
+// Puts n entries into `out` by byte `byte` of their pieces, stably; the entries are made by
+// entryAt(i). `start` and `count` get where each byte's bucket starts and its size.
+template <class EntryAt>
+void distribute(std::size_t n, EntryAt entryAt, unsigned byte, Entry* out, std::uint32_t (&start)[256],
+                std::uint32_t (&count)[256]) {
+    std::fill(std::begin(count), std::end(count), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[byteOfPiece(entryAt(i).piece, byte)];
+    std::uint32_t next[256];
+    std::uint32_t at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        start[b] = next[b] = at;
+        at += count[b];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = entryAt(i);
+        out[next[byteOfPiece(e.piece, byte)]++] = e;
+    }
+}
+
 // Sorts `n` entries by their pieces, stably (entries with equal pieces keep the order they
 // had): the bytes that every piece has alike are passed over, then the entries are put in
 // buckets by the first byte that tells them apart (through `scratch`, room for n entries) and
@@ -63,25 +95,13 @@ void sortByPiece(Entry* a, Entry* scratch, std::size_t n) {
         }
         return;
     }
-    std::uint64_t high = 0, low = 0;   // the bits in which some piece differs from the first
-    for (std::size_t i = 1; i < n; ++i) {
-        high |= a[i].piece.high ^ a[0].piece.high;
-        low |= a[i].piece.low ^ a[0].piece.low;
-    }
-    if ((high | low) == 0) return;   // all pieces equal
-    const auto byte = static_cast<unsigned>(high != 0 ? std::countl_zero(high) / 8 : 8 + std::countl_zero(low) / 8);
-    std::uint32_t count[256] = {};
-    for (std::size_t i = 0; i < n; ++i) ++count[byteOfPiece(a[i].piece, byte)];
-    std::uint32_t start[256], next[256];
-    std::uint32_t at = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-        start[b] = next[b] = at;
-        at += count[b];
-    }
-    for (std::size_t i = 0; i < n; ++i) scratch[next[byteOfPiece(a[i].piece, byte)]++] = a[i];
+    const unsigned byte = firstDifference(n, [a](std::size_t i) -> const KeyPrefix& { return a[i].piece; });
+    if (byte == KeyPrefix::kBytes) return;   // all pieces equal
+    std::uint32_t start[256], count[256];
+    distribute(n, [a](std::size_t i) { return a[i]; }, byte, scratch, start, count);
     std::copy(scratch, scratch + n, a);
     for (unsigned b = 0; b < 256; ++b)
-        if (count[b] > 1) sortByPiece(a + start[b], scratch + start[b], count[b]);
+        if (count[b] > 1) sortByPiece(a + start[b], scratch, count[b]);
 }
 
 }  // namespace
@@ -178,12 +198,24 @@ void RecordOrder::sort() {
     // made the same way, and so on to the end of the field: comparing key pieces in turn is
     // comparing the keys, and most keys differ in their first piece.
     const std::size_t n = recs_.size();
-    // The entries and the room to sort them through, in one block (huge pages from 4 MB on).
-    LargeVector<Entry> block(2 * n);
-    Entry* const entries = block.data();
-    Entry* const scratch = entries + n;
-    for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes_[recs_[i]], recs_[i], false};
-    sortByPiece(entries, scratch, n);
+    if (n == 0) return;
+    LargeVector<Entry> sorted(n);
+    Entry* const entries = sorted.data();
+    // The first bucketing goes straight from the records into the entries; the buckets and
+    // the runs below are sorted through room as large as the largest of them.
+    LargeVector<Entry> room;
+    const std::uint32_t* const recs = recs_.data();
+    const KeyPrefix* const prefixes = prefixes_.data();
+    const unsigned byte = firstDifference(n, [=](std::size_t i) -> const KeyPrefix& { return prefixes[recs[i]]; });
+    if (byte < KeyPrefix::kBytes) {
+        std::uint32_t start[256], count[256];
+        distribute(n, [=](std::size_t i) { return Entry{prefixes[recs[i]], recs[i], false}; }, byte, entries, start, count);
+        room.resize(*std::max_element(std::begin(count), std::end(count)));
+        for (unsigned b = 0; b < 256; ++b)
+            if (count[b] > 1) sortByPiece(entries + start[b], room.data(), count[b]);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes[recs[i]], recs[i], false};
+    }
     const FieldDef& d = def();
     const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
     const auto width = static_cast<std::size_t>(d.width);
@@ -227,7 +259,8 @@ void RecordOrder::sort() {
                 entries[i].blankAfter =
                     collation && onlyBlanks(rest.substr(std::min(rest.size(), KeyPrefix::kBytes)), *collation);
             }
-            sortByPiece(entries + run.from, scratch + run.from, run.to - run.from);
+            if (room.size() < run.to - run.from) room.resize(run.to - run.from);
+            sortByPiece(entries + run.from, room.data(), run.to - run.from);
         }
         if (offset + KeyPrefix::kBytes < width)
             for (const Run& run : runs) findRuns(run.from, run.to);
