@@ -9,19 +9,18 @@
 // The most pieces a loop is split into.
 constexpr std::size_t kMaxPieces = 8;
 
-// How many pieces a loop over n records is split into: one per 250,000 records, at most one
+// How many pieces a loop over n records is split into: one per `atLeast` records, at most one
 // per processor and kMaxPieces. Piece i covers [i * step, (i + 1) * step) with step = ceil(n / pieces).
-inline std::size_t piecesFor(std::size_t n) {
-    constexpr std::size_t kPieceAtLeast = 250000;
-    return std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()), n / kPieceAtLeast + 1});
+inline std::size_t piecesFor(std::size_t n, std::size_t atLeast = 250000) {
+    return std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()), n / atLeast + 1});
 }
 
-// Runs f(begin, end, piece) over [0, n) in piecesFor(n) pieces on their own threads; short loops
-// run inline as one piece. Returns the number of pieces. `f` must only write what its own
-// range owns.
+// Runs f(begin, end, piece) over [0, n) in piecesFor(n, atLeast) pieces on their own threads;
+// short loops run inline as one piece. Returns the number of pieces. `f` must only write what
+// its own range owns.
 template <class F>
-std::size_t parallelPieces(std::size_t n, F f) {
-    const std::size_t pieces = piecesFor(n);
+std::size_t parallelPieces(std::size_t n, F f, std::size_t atLeast = 250000) {
+    const std::size_t pieces = piecesFor(n, atLeast);
     if (pieces <= 1) {
         f(std::size_t(0), n, std::size_t(0));
         return 1;

@@ -104,6 +104,66 @@ void sortByPiece(Entry* a, Entry* scratch, std::size_t n) {
         if (count[b] > 1) sortByPiece(a + start[b], scratch, count[b]);
 }
 
+// Orders of this many records and more are built in pieces at once (a table of 100,000 goods
+// in five): each piece's records are read, and its buckets sorted, by a thread of its own.
+constexpr std::size_t kSortPieceAtLeast = 25000;
+
+// Sorts n entries of an order on the field `d` by their keys, stably: by their pieces, then
+// each run of equal pieces by the next 16 bytes of its keys, made the same way, and so on to
+// the end of the field. Comparing key pieces in turn is comparing the keys, and most keys
+// differ in their first piece. `room`: room to sort through, grown as needed.
+void sortKeys(const RecordStore& store, const FieldDef& d, Entry* entries, std::size_t n, LargeVector<Entry>& room) {
+    if (room.size() < n) room.resize(n);
+    sortByPiece(entries, room.data(), n);
+    const CodePage* collation = d.type == 'D' ? nullptr : &store.codePage();
+    const auto width = static_cast<std::size_t>(d.width);
+    struct Run {
+        std::size_t from, to;   // entries alike in their keys' first `offset` bytes
+    };
+    std::vector<Run> runs, next;
+    // The runs of equal pieces in [from, to) into `next`; a run whose keys hold only blanks past
+    // the piece is a run of equal keys, already in file order.
+    auto findRuns = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to;) {
+            std::size_t j = i + 1;
+            bool blank = entries[i].blankAfter;
+            for (; j < to && entries[j].piece == entries[i].piece; ++j) blank = blank && entries[j].blankAfter;
+            if (j - i > 1 && !blank) next.push_back({i, j});
+            i = j;
+        }
+    };
+    findRuns(0, n);
+    for (std::size_t offset = KeyPrefix::kBytes; offset < width && !next.empty(); offset += KeyPrefix::kBytes) {
+        runs.swap(next);
+        next.clear();
+        // The next piece of every key in the runs. The records lie scattered over the file: each
+        // is asked for a few entries ahead of its turn, so that the reads overlap.
+        constexpr std::size_t kAhead = 8;
+        std::size_t aheadRun = 0, ahead = runs[0].from;
+        auto fetchAhead = [&] {
+            if (aheadRun == runs.size()) return;
+            const char* key = store.field(entries[ahead].rec, d).data();
+            __builtin_prefetch(key + offset);
+            __builtin_prefetch(key + width - 1);
+            if (++ahead == runs[aheadRun].to && ++aheadRun < runs.size()) ahead = runs[aheadRun].from;
+        };
+        for (std::size_t k = 0; k < kAhead; ++k) fetchAhead();
+        for (const Run& run : runs) {
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                fetchAhead();
+                const std::string_view rest = store.field(entries[i].rec, d).substr(offset);
+                entries[i].piece = makePrefix(rest, collation);
+                // Dates compare byte by byte, blank after NUL: only text ends in blanks that do not count.
+                entries[i].blankAfter =
+                    collation && onlyBlanks(rest.substr(std::min(rest.size(), KeyPrefix::kBytes)), *collation);
+            }
+            sortByPiece(entries + run.from, room.data(), run.to - run.from);
+        }
+        if (offset + KeyPrefix::kBytes < width)
+            for (const Run& run : runs) findRuns(run.from, run.to);
+    }
+}
+
 }  // namespace
 
 // On a table of a million records this pass is most of the open. Each piece notes whether its
@@ -170,7 +230,7 @@ RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::u
             const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
             for (std::size_t r = from; r < to; ++r)
                 prefixes_[r] = makePrefix(store_.field(static_cast<std::uint32_t>(r), d), collation);
-        });
+        }, kSortPieceAtLeast);
     }
     sort();
 }
@@ -194,77 +254,28 @@ void RecordOrder::sort() {
         return;
     }
     // The records, in file order, are sorted stably by their prefixes, so that equal keys keep
-    // file order. Each run of equal prefixes is then sorted by the next 16 bytes of its keys,
-    // made the same way, and so on to the end of the field: comparing key pieces in turn is
-    // comparing the keys, and most keys differ in their first piece.
+    // file order: the first bucketing goes straight from the records into the entries, then
+    // each bucket is sorted by itself (sortKeys), a few pieces of the entries at once, each
+    // piece taking the buckets that start in it.
     const std::size_t n = recs_.size();
     if (n == 0) return;
     LargeVector<Entry> sorted(n);
     Entry* const entries = sorted.data();
-    // The first bucketing goes straight from the records into the entries; the buckets and
-    // the runs below are sorted through room as large as the largest of them.
-    LargeVector<Entry> room;
     const std::uint32_t* const recs = recs_.data();
     const KeyPrefix* const prefixes = prefixes_.data();
     const unsigned byte = firstDifference(n, [=](std::size_t i) -> const KeyPrefix& { return prefixes[recs[i]]; });
+    std::uint32_t start[256] = {}, count[256] = {};
     if (byte < KeyPrefix::kBytes) {
-        std::uint32_t start[256], count[256];
         distribute(n, [=](std::size_t i) { return Entry{prefixes[recs[i]], recs[i], false}; }, byte, entries, start, count);
-        room.resize(*std::max_element(std::begin(count), std::end(count)));
-        for (unsigned b = 0; b < 256; ++b)
-            if (count[b] > 1) sortByPiece(entries + start[b], room.data(), count[b]);
-    } else {
+    } else {   // one bucket of equal prefixes
         for (std::size_t i = 0; i < n; ++i) entries[i] = {prefixes[recs[i]], recs[i], false};
+        count[0] = static_cast<std::uint32_t>(n);
     }
-    const FieldDef& d = def();
-    const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
-    const auto width = static_cast<std::size_t>(d.width);
-    struct Run {
-        std::size_t from, to;   // entries alike in their keys' first `offset` bytes
-    };
-    std::vector<Run> runs, next;
-    // The runs of equal pieces in [from, to) into `next`; a run whose keys hold only blanks past
-    // the piece is a run of equal keys, already in file order.
-    auto findRuns = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to;) {
-            std::size_t j = i + 1;
-            bool blank = entries[i].blankAfter;
-            for (; j < to && entries[j].piece == entries[i].piece; ++j) blank = blank && entries[j].blankAfter;
-            if (j - i > 1 && !blank) next.push_back({i, j});
-            i = j;
-        }
-    };
-    findRuns(0, n);
-    for (std::size_t offset = KeyPrefix::kBytes; offset < width && !next.empty(); offset += KeyPrefix::kBytes) {
-        runs.swap(next);
-        next.clear();
-        // The next piece of every key in the runs. The records lie scattered over the file: each
-        // is asked for a few entries ahead of its turn, so that the reads overlap.
-        constexpr std::size_t kAhead = 8;
-        std::size_t aheadRun = 0, ahead = runs[0].from;
-        auto fetchAhead = [&] {
-            if (aheadRun == runs.size()) return;
-            const char* key = store_.field(entries[ahead].rec, d).data();
-            __builtin_prefetch(key + offset);
-            __builtin_prefetch(key + width - 1);
-            if (++ahead == runs[aheadRun].to && ++aheadRun < runs.size()) ahead = runs[aheadRun].from;
-        };
-        for (std::size_t k = 0; k < kAhead; ++k) fetchAhead();
-        for (const Run& run : runs) {
-            for (std::size_t i = run.from; i < run.to; ++i) {
-                fetchAhead();
-                const std::string_view rest = store_.field(entries[i].rec, d).substr(offset);
-                entries[i].piece = makePrefix(rest, collation);
-                // Dates compare byte by byte, blank after NUL: only text ends in blanks that do not count.
-                entries[i].blankAfter =
-                    collation && onlyBlanks(rest.substr(std::min(rest.size(), KeyPrefix::kBytes)), *collation);
-            }
-            if (room.size() < run.to - run.from) room.resize(run.to - run.from);
-            sortByPiece(entries + run.from, room.data(), run.to - run.from);
-        }
-        if (offset + KeyPrefix::kBytes < width)
-            for (const Run& run : runs) findRuns(run.from, run.to);
-    }
+    parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t) {
+        LargeVector<Entry> room;
+        for (unsigned b = 0; b < 256; ++b)
+            if (count[b] > 1 && start[b] >= from && start[b] < to) sortKeys(store_, def(), entries + start[b], count[b], room);
+    }, kSortPieceAtLeast);
     for (std::size_t i = 0; i < n; ++i) recs_[i] = entries[i].rec;
 }
 

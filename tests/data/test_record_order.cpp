@@ -319,10 +319,13 @@ TEST(RecordOrder, OrdersBuiltOverFilledTablesMatchAStableSortOfLongKeysAlikeInTh
     const std::vector<std::string> dates = {"        ", "20240615", "19991231", "20000101", std::string(8, '\0')};
     std::mt19937 random(16);
     auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
-    for (const int width : {10, 16, 33, 60}) {
-        SCOPED_TRACE("width " + std::to_string(width));
+    // The last table is large enough to be ordered in pieces at once.
+    for (const auto& size : std::vector<std::pair<int, std::uint32_t>>{{10, 3000}, {16, 3000}, {33, 3000}, {60, 3000}, {40, 60000}}) {
+        const int width = size.first;
+        const std::uint32_t records = size.second;
+        SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(records) + " records");
         std::vector<std::string> keys;   // what the searches look for: keys and their starts
-        writeTable(dir.file("t.dbf"), {{"ИМЯ", 'C', width, 0, 0}, {"ДАТА", 'D', 8, 0, 0}}, 3000, [&](std::uint32_t) {
+        writeTable(dir.file("t.dbf"), {{"ИМЯ", 'C', width, 0, 0}, {"ДАТА", 'D', 8, 0, 0}}, records, [&](std::uint32_t) {
             std::string key = pick(starts);
             for (int t = static_cast<int>(random() % 4); t > 0; --t) key += pick(tails);
             const std::size_t end = static_cast<std::size_t>(width) - random() % 3;   // the last byte or two differ
