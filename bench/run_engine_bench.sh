@@ -35,7 +35,7 @@ if [ ! -f "$WORK/tenth/$LINES" ] || [ "$WORK/tenth/$LINES" -ot "$DB/.complete" ]
     cp "$DB/$LINES" "$WORK/tenth/$LINES"
     "$OPS" delete-tenth "$WORK/tenth" >>"$LOG"
 fi
-mkdir -p "$WORK/rw" "$WORK/pk" "$WORK/cp"
+mkdir -p "$WORK/rw" "$WORK/pk" "$WORK/rm" "$WORK/cp"
 
 # Drops a file's pages from the cache (after writing them out) and reads it in again.
 read_in() {
@@ -98,6 +98,11 @@ table() {
         "rm -f '$WORK/cp/$LINES'" "cp '$DB/$LINES' '$WORK/cp/$LINES'"
     measure "pack the lines with a tenth deleted" "cp" \
         "cp '$WORK/tenth/$LINES' '$WORK/pk/$LINES'; read_in '$WORK/pk/$LINES'" "'$OPS' pack '$WORK/pk'" \
+        "rm -f '$WORK/cp/$LINES'" "cp '$DB/$LINES' '$WORK/cp/$LINES'"
+    # What a pack cannot help paying when its process ends: the system freeing the replaced
+    # file's blocks (on a file system mounted with discard, these are discarded there and then).
+    measure "free a replaced file of the lines (rm)" "cp" \
+        "cp '$WORK/tenth/$LINES' '$WORK/rm/$LINES'; read_in '$WORK/rm/$LINES'" "rm '$WORK/rm/$LINES'" \
         "rm -f '$WORK/cp/$LINES'" "cp '$DB/$LINES' '$WORK/cp/$LINES'"
 }
 

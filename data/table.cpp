@@ -809,6 +809,7 @@ void TTable::emptyTable() {
         return;
     }
     if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
+    settlePack(true);   // a pack of it still being written holds the file until it ends
     auto file = DbfFile::open(filePath(), OpenMode::Exclusive);
     file->empty();
 }
