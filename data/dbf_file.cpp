@@ -320,7 +320,7 @@ void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
     checkRecord(rec);
     checkLength(bytes);
     checkWritable();
-    stamp_.beforeWrite(fd_);
+    stamp_.beforeWriteInPlace(fd_);
     try {
         writeHeaderCount();
         if (!image_.write(fd_, recordOffset(rec) + 1, bytes.data(), bytes.size())) throw writeError(displayName(), errno);
@@ -328,14 +328,14 @@ void DbfFile::writeRecord(std::uint32_t rec, std::string_view bytes) {
         stamp_.lost();
         throw;
     }
-    stamp_.afterWrite(fd_);
+    stamp_.afterWriteInPlace(fd_);
 }
 
 void DbfFile::markDeleted(std::uint32_t rec) {
     finishPack();
     checkRecord(rec);
     checkWritable();
-    stamp_.beforeWrite(fd_);
+    stamp_.beforeWriteInPlace(fd_);
     try {
         writeHeaderCount();
         const char mark = '*';
@@ -344,7 +344,7 @@ void DbfFile::markDeleted(std::uint32_t rec) {
         stamp_.lost();
         throw;
     }
-    stamp_.afterWrite(fd_);
+    stamp_.afterWriteInPlace(fd_);
 }
 
 std::uint32_t DbfFile::appendRecord(std::string_view bytes) {

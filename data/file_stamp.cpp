@@ -23,6 +23,21 @@ std::int64_t stepOf(const FileState& s) {
     return s.modified % kSecond == 0 && s.changed % kSecond == 0 ? 2 * kSecond : kSecond / 50;
 }
 
+// A run of writes in place: each comes within this of the one before. Past its first writes the
+// run is checked and stamped once in this time.
+constexpr std::int64_t kRunGap = kSecond / 100;
+constexpr int kRunStampedWriteByWrite = 256;
+
+std::int64_t monotonicNow() {
+    timespec t {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);   // no system call
+    return nanoseconds(t);
+}
+
+bool sameFileAndSize(const FileState& a, const FileState& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
 }  // namespace
 
 std::optional<FileState> FileState::ofPath(const std::string& path) {
@@ -41,16 +56,45 @@ void FileStamp::beforeRead(int fd) {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     known_ = FileState::ofFile(fd);
-    foreign_ = false;
+    foreign_ = unstamped_ = false;
+    run_ = 0;
+    lastStamp_ = monotonicNow();
     // A file changed within a step of now may be changed again with the same times.
     unsure_ = !known_ || nanoseconds(now) < std::max(known_->modified, known_->changed) + stepOf(*known_);
 }
 
 void FileStamp::beforeWrite(int fd) {
-    if (!foreign_ && FileState::ofFile(fd) != known_) foreign_ = true;
+    if (foreign_) return;
+    const std::optional<FileState> now = FileState::ofFile(fd);
+    if (now == known_) return;
+    // After writes in place of our own that were not stamped, other times are ours or another
+    // program's: that cannot be told. Another size or file is never ours.
+    if (unstamped_ && now && known_ && sameFileAndSize(*now, *known_))
+        unsure_ = true;
+    else
+        foreign_ = true;
+}
+
+void FileStamp::beforeWriteInPlace(int fd) {
+    const std::int64_t now = monotonicNow();
+    run_ = now - lastWrite_ > kRunGap ? 1 : run_ + 1;
+    lastWrite_ = now;
+    deferred_ = !foreign_ && run_ > kRunStampedWriteByWrite && now - lastStamp_ < kRunGap;
+    if (deferred_) {
+        unstamped_ = true;
+        return;
+    }
+    beforeWrite(fd);
+}
+
+void FileStamp::afterWriteInPlace(int fd) {
+    if (deferred_) return;
+    afterWrite(fd);
 }
 
 void FileStamp::afterWrite(int fd) {
+    unstamped_ = false;   // what the file holds now is known, or counts as unsure, from here
+    lastStamp_ = monotonicNow();
     const std::optional<FileState> after = FileState::ofFile(fd);
     if (!after) return lost();
     if (after == known_) return;   // the write left the file's times as they were
@@ -69,12 +113,13 @@ void FileStamp::lost() { foreign_ = true; }
 
 void FileStamp::wroteWhole(int fd) {
     known_.reset();
-    foreign_ = unsure_ = false;
+    foreign_ = unsure_ = unstamped_ = false;
+    run_ = 0;
     afterWrite(fd);
 }
 
 bool FileStamp::changed(const std::string& path) const {
-    return foreign_ || unsure_ || !known_ || FileState::ofPath(path) != known_;
+    return foreign_ || unsure_ || unstamped_ || !known_ || FileState::ofPath(path) != known_;
 }
 
 bool FileStamp::grown(const std::string& path) const {

@@ -29,11 +29,22 @@ struct FileState {
 // the time cannot be set (a file that belongs to another user), and after reading a file that
 // was changed within a step of the reading, the times cannot tell: the file counts as changed
 // until it is read again.
+//
+// Asking the system costs a few microseconds a write. A long run of writes in place, close
+// together (a pass that posts every record), is therefore checked and stamped once a step of
+// the run: the writes between two stamps are only noted. A change by another program made among
+// them then cannot be told from this store's own, so the file counts as changed until it is
+// read again; another program's append or file put in its place is still seen at once, because
+// writes in place never change the file's size. Short runs, such as a user's edits, are checked
+// and stamped write by write.
 class FileStamp {
 public:
     void beforeRead(int fd);    // the state of the file whose content is about to be read
     void beforeWrite(int fd);   // a change since the stamp is not this store's own
     void afterWrite(int fd);
+    // The same around a write that leaves the file's size as it is.
+    void beforeWriteInPlace(int fd);
+    void afterWriteInPlace(int fd);
     void lost();                // a write failed part way: what the file holds is not known
     void wroteWhole(int fd);    // the file is a new one that this store wrote whole
 
@@ -49,4 +60,9 @@ private:
     std::optional<FileState> known_;
     bool foreign_ = false;   // a change seen that was not this store's own
     bool unsure_ = false;    // the times cannot tell a later change from the state known
+    bool unstamped_ = false; // writes in place of this store's own since the state known
+    bool deferred_ = false;  // the write in place under way is neither checked nor stamped
+    std::int64_t lastWrite_ = 0;   // when this store last wrote, and last stamped (monotonic ns)
+    std::int64_t lastStamp_ = 0;
+    int run_ = 0;                  // writes in place close together so far
 };

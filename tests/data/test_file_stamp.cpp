@@ -53,6 +53,11 @@ struct StampedFile {
         writeAt(fd, at, bytes);
         stamp.afterWrite(fd);
     }
+    void ownWriteInPlace(off_t at, const std::string& bytes) {
+        stamp.beforeWriteInPlace(fd);
+        writeAt(fd, at, bytes);
+        stamp.afterWriteInPlace(fd);
+    }
 };
 
 }  // namespace
@@ -104,6 +109,48 @@ TEST(FileStamp, WritesOfItsOwnAreNotChangesButAnyOtherWriteAfterOrBetweenThemIs)
     f.ownWrite(5, "two");
     EXPECT_TRUE(f.stamp.changed(f.path));
     EXPECT_TRUE(f.stamp.grown(f.path));   // what else it did is not known
+}
+
+// A pass that writes every record in place is stamped once in a while, not write by write:
+// another program's change among its writes is never taken for the pass's own.
+TEST(FileStamp, AnotherProgramsWriteAmongALongRunOfOurWritesInPlaceIsAChange) {
+    constexpr int kRun = 5000;
+    struct Case {
+        const char* name;
+        off_t at;          // where the other program writes, in the middle of the run
+        bool grows;
+    };
+    for (const Case& c : {Case{"in place", 40, false}, Case{"appended", 100, true}}) {
+        SCOPED_TRACE(c.name);
+        StampedFile f;
+        waitAStep();
+        f.stamp.beforeRead(f.fd);
+        for (int i = 0; i < kRun; ++i) {
+            if (i == kRun / 2) writeAt(f.other, c.at, "other");
+            f.ownWriteInPlace(i % 90, "o");
+        }
+        EXPECT_TRUE(f.stamp.changed(f.path));
+        // A write of our own after the run, checked and stamped, does not make it ours.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        f.ownWriteInPlace(0, "o");
+        EXPECT_TRUE(f.stamp.changed(f.path));
+        EXPECT_EQ(f.stamp.grown(f.path), c.grows);
+        waitAStep();
+        f.stamp.beforeRead(f.fd);   // read again: what it holds is known
+        EXPECT_FALSE(f.stamp.changed(f.path));
+    }
+}
+
+// Our own run alone never looks like another program's append, so an append after it needs
+// no reading of the file.
+TEST(FileStamp, ALongRunOfOurWritesInPlaceIsNotAnAppend) {
+    StampedFile f;
+    waitAStep();
+    f.stamp.beforeRead(f.fd);
+    for (int i = 0; i < 5000; ++i) f.ownWriteInPlace(i % 90, "o");
+    EXPECT_FALSE(f.stamp.grown(f.path));
+    f.ownWrite(100, "own appended");
+    EXPECT_FALSE(f.stamp.grown(f.path));
 }
 
 TEST(FileStamp, AnotherFileInThePlaceIsAChange) {
