@@ -41,6 +41,7 @@ public:
     const std::string& fileName() const override { return path_; }
     const std::vector<FieldDef>& fields() const override { return fields_; }
     int recordLength() const override { return recordLength_ - 1; }
+    const char* recordBlock() const override { return translated_ ? nullptr : image_.data() + headerLength_; }
     const CodePage& codePage() const override { return *codePage_; }
     std::uint32_t recordCount() const override;
     bool isDeleted(std::uint32_t rec) const override;

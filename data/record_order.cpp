@@ -170,41 +170,58 @@ void sortKeys(const RecordStore& store, const FieldDef& d, Entry* entries, std::
 // own live records stand in key order, and its first and last key; the pieces are then joined
 // in file order, and the whole is in order when each piece is and no piece starts below the
 // last key of the piece before it that has live records (tables are mostly appended in key
-// order, so the sort can usually be skipped).
+// order, so the sort can usually be skipped). Each piece writes its live records into its own
+// stretch of `live` and keeps its notes in locals until its end (pieces side by side in memory
+// would share cache lines); the stretches are then moved together.
 bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) {
     struct Piece {
-        LargeVector<std::uint32_t> live;
+        std::size_t from = 0, liveCount = 0;
         bool sorted = true;
         bool any = false;
         double first = 0, last = 0;
     };
     const std::uint32_t n = store.recordCount();
     std::vector<Piece> pieces(kMaxPieces);
-    const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
-        Piece& p = pieces[index];
-        if (live) p.live.reserve(to - from);
-        for (std::size_t r = from; r < to; ++r) {
-            const auto rec = static_cast<std::uint32_t>(r);
-            double key = 0;
-            if (keys) key = keys[r] = parseStoredNumber(store.field(rec, *keyDef));
-            if (store.isDeleted(rec)) continue;
-            if (live) p.live.push_back(rec);
-            if (keys) {
-                if (!p.any) p.first = key;
-                else if (key < p.last) p.sorted = false;
-                p.last = key;
-                p.any = true;
-            }
-        }
-    });
     if (live) {
         live->clear();
-        if (used == 1) {
-            live->swap(pieces[0].live);
-        } else {
-            live->reserve(n);
-            for (std::size_t i = 0; i < used; ++i) live->insert(live->end(), pieces[i].live.begin(), pieces[i].live.end());
+        live->resize(n);
+    }
+    std::uint32_t* const out = live ? live->data() : nullptr;
+    // Straight from the file's bytes where the store keeps them as one block.
+    const char* const block = store.recordBlock();
+    const std::size_t stride = static_cast<std::size_t>(store.recordLength()) + 1;
+    const std::size_t keyAt = keyDef ? 1 + static_cast<std::size_t>(keyDef->offset) : 0;
+    const std::size_t keyWidth = keyDef ? static_cast<std::size_t>(keyDef->width) : 0;
+    const std::size_t used = parallelPieces(n, [&](std::size_t from, std::size_t to, std::size_t index) {
+        std::size_t count = 0;
+        bool sorted = true, any = false;
+        double first = 0, last = 0;
+        for (std::size_t r = from; r < to; ++r) {
+            const auto rec = static_cast<std::uint32_t>(r);
+            const char* at = block ? block + r * stride : nullptr;
+            double key = 0;
+            if (keys)
+                key = keys[r] = parseStoredNumber(at ? std::string_view(at + keyAt, keyWidth) : store.field(rec, *keyDef));
+            if (at ? *at == '*' : store.isDeleted(rec)) continue;
+            if (out) out[from + count] = rec;
+            ++count;
+            if (keys) {
+                if (!any) first = key;
+                else if (key < last) sorted = false;
+                last = key;
+                any = true;
+            }
         }
+        pieces[index] = Piece{from, count, sorted, any, first, last};
+    });
+    if (live) {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < used; ++i) {
+            const Piece& p = pieces[i];
+            if (p.from != total) std::memmove(out + total, out + p.from, p.liveCount * sizeof(std::uint32_t));
+            total += p.liveCount;
+        }
+        live->resize(total);
     }
     bool sorted = true;
     const Piece* previous = nullptr;

@@ -52,6 +52,10 @@ public:
     std::string_view field(std::uint32_t rec, const FieldDef& f) const {
         return {record(rec) + f.offset, static_cast<std::size_t>(f.width)};
     }
+    // The records as one block, where the store keeps them so: record r's deletion mark at
+    // recordBlock() + r * (recordLength() + 1), its bytes right after it; null otherwise. Passes
+    // over every record read them from there.
+    virtual const char* recordBlock() const { return nullptr; }
 
     // Each write reaches the file before it returns; a failed write throws DatabaseError
     // and leaves the store as it was.
