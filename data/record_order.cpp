@@ -173,6 +173,11 @@ void sortKeys(const RecordStore& store, const FieldDef& d, Entry* entries, std::
 // order, so the sort can usually be skipped). Each piece writes its live records into its own
 // stretch of `live` and keeps its notes in locals until its end (pieces side by side in memory
 // would share cache lines); the stretches are then moved together.
+constexpr std::size_t kScanAhead = 16;
+// Tables of this many records and more are passed over in pieces at once (the invoice headers
+// and the goods of a firm's ten years in four or five).
+constexpr std::size_t kScanPieceAtLeast = 25000;
+
 bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) {
     struct Piece {
         std::size_t from = 0, liveCount = 0;
@@ -199,6 +204,10 @@ bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys,
         for (std::size_t r = from; r < to; ++r) {
             const auto rec = static_cast<std::uint32_t>(r);
             const char* at = block ? block + r * stride : nullptr;
+            if (at) {   // the records a few ahead are asked for, so that their reads overlap
+                __builtin_prefetch(at + kScanAhead * stride);
+                __builtin_prefetch(at + kScanAhead * stride + keyAt + keyWidth - 1);
+            }
             double key = 0;
             if (keys)
                 key = keys[r] = parseStoredNumber(at ? std::string_view(at + keyAt, keyWidth) : store.field(rec, *keyDef));
@@ -213,7 +222,7 @@ bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys,
             }
         }
         pieces[index] = Piece{from, count, sorted, any, first, last};
-    });
+    }, kScanPieceAtLeast);
     if (live) {
         std::size_t total = 0;
         for (std::size_t i = 0; i < used; ++i) {
