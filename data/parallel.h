@@ -8,10 +8,13 @@
 
 // The most pieces a loop is split into.
 constexpr std::size_t kMaxPieces = 8;
+// Loops over this many records and more are split: the pass over a table's records at open
+// and the building of its orders (a table of 100,000 goods in five pieces).
+constexpr std::size_t kPieceAtLeast = 25000;
 
 // How many pieces a loop over n records is split into: one per `atLeast` records, at most one
 // per processor and kMaxPieces. Piece i covers [i * step, (i + 1) * step) with step = ceil(n / pieces).
-inline std::size_t piecesFor(std::size_t n, std::size_t atLeast = 250000) {
+inline std::size_t piecesFor(std::size_t n, std::size_t atLeast = kPieceAtLeast) {
     return std::min<std::size_t>({kMaxPieces, std::max(1u, std::thread::hardware_concurrency()), n / atLeast + 1});
 }
 
@@ -19,7 +22,7 @@ inline std::size_t piecesFor(std::size_t n, std::size_t atLeast = 250000) {
 // short loops run inline as one piece. Returns the number of pieces. `f` must only write what
 // its own range owns.
 template <class F>
-std::size_t parallelPieces(std::size_t n, F f, std::size_t atLeast = 250000) {
+std::size_t parallelPieces(std::size_t n, F f, std::size_t atLeast = kPieceAtLeast) {
     const std::size_t pieces = piecesFor(n, atLeast);
     if (pieces <= 1) {
         f(std::size_t(0), n, std::size_t(0));

@@ -104,10 +104,6 @@ void sortByPiece(Entry* a, Entry* scratch, std::size_t n) {
         if (count[b] > 1) sortByPiece(a + start[b], scratch, count[b]);
 }
 
-// Orders of this many records and more are built in pieces at once (a table of 100,000 goods
-// in five): each piece's records are read, and its buckets sorted, by a thread of its own.
-constexpr std::size_t kSortPieceAtLeast = 25000;
-
 // Sorts n entries of an order on the field `d` by their keys, stably: by their pieces, then
 // each run of equal pieces by the next 16 bytes of its keys, made the same way, and so on to
 // the end of the field. Comparing key pieces in turn is comparing the keys, and most keys
@@ -173,10 +169,7 @@ void sortKeys(const RecordStore& store, const FieldDef& d, Entry* entries, std::
 // order, so the sort can usually be skipped). Each piece writes its live records into its own
 // stretch of `live` and keeps its notes in locals until its end (pieces side by side in memory
 // would share cache lines); the stretches are then moved together.
-constexpr std::size_t kScanAhead = 16;
-// Tables of this many records and more are passed over in pieces at once (the invoice headers
-// and the goods of a firm's ten years in four or five).
-constexpr std::size_t kScanPieceAtLeast = 25000;
+constexpr std::size_t kScanAhead = 16;   // records asked for ahead of their turn
 
 bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys, LargeVector<std::uint32_t>* live) {
     struct Piece {
@@ -222,7 +215,7 @@ bool scanRecords(const RecordStore& store, const FieldDef* keyDef, double* keys,
             }
         }
         pieces[index] = Piece{from, count, sorted, any, first, last};
-    }, kScanPieceAtLeast);
+    });
     if (live) {
         std::size_t total = 0;
         for (std::size_t i = 0; i < used; ++i) {
@@ -256,7 +249,7 @@ RecordOrder::RecordOrder(const RecordStore& store, int field, LargeVector<std::u
             const CodePage* collation = d.type == 'D' ? nullptr : &store_.codePage();
             for (std::size_t r = from; r < to; ++r)
                 prefixes_[r] = makePrefix(store_.field(static_cast<std::uint32_t>(r), d), collation);
-        }, kSortPieceAtLeast);
+        });
     }
     sort();
 }
@@ -301,7 +294,7 @@ void RecordOrder::sort() {
         LargeVector<Entry> room;
         for (unsigned b = 0; b < 256; ++b)
             if (count[b] > 1 && start[b] >= from && start[b] < to) sortKeys(store_, def(), entries + start[b], count[b], room);
-    }, kSortPieceAtLeast);
+    });
     for (std::size_t i = 0; i < n; ++i) recs_[i] = entries[i].rec;
 }
 

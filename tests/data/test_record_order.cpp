@@ -166,7 +166,7 @@ bool isStableOrder(const LargeVector<std::uint32_t>& order, const LargeVector<st
 // and the order is taken as it stands only when every piece is in key order and no piece
 // starts below the last live key of the piece before it.
 TEST(RecordOrder, LargeOrdersBuiltInPiecesMatchAStableSortWhereverThePiecesMeet) {
-    constexpr std::uint32_t n = 500000;   // three pieces on three processors or more
+    constexpr std::uint32_t n = 100000;   // five pieces on five processors or more
     const std::size_t pieces = piecesFor(n);
     const std::uint32_t step = static_cast<std::uint32_t>((n + pieces - 1) / pieces);
     auto none = [](std::uint32_t) { return false; };
