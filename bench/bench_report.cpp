@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "data/table.h"
 #include "report/report_layout.h"
 #include "report/report_painter.h"
+#include "bench/page_painting.h"
 
 namespace {
 
@@ -163,31 +163,16 @@ void BM_ReadLinesBaseline(benchmark::State& state) {
 BENCHMARK(BM_ReadLinesBaseline)->Unit(benchmark::kMillisecond);
 
 QImage& screenPage() {
-    static QImage image(static_cast<int>(laidOut().width) + 1, static_cast<int>(laidOut().height) + 1, QImage::Format_RGB32);
+    static QImage image = blankPageImage(laidOut());
     return image;
 }
 
 // Painting one page full of lines, as the preview does at 100 %.
-void BM_PaintPage(benchmark::State& state) {
-    const ReportPage& page = laidOut().pages[1];
-    QImage& image = screenPage();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        paintPage(painter, page);
-    }
-    state.counters["primitives"] = static_cast<double>(page.primitives.size());
-}
+void BM_PaintPage(benchmark::State& state) { paintPageRounds(state, screenPage(), laidOut().pages[1]); }
 BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond);
 
 // Baseline: blanking the same image.
-void BM_BlankPageBaseline(benchmark::State& state) {
-    QImage& image = screenPage();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void BM_BlankPageBaseline(benchmark::State& state) { blankPageRounds(state, screenPage()); }
 BENCHMARK(BM_BlankPageBaseline)->Unit(benchmark::kMillisecond);
 
 // The whole invoice to a PDF file.

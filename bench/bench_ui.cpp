@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,7 +15,7 @@
 
 #include "bench/baseline.h"
 #include "bench/generate.h"
-#include "bench/silent_messages.h"
+#include "bench/window_bench.h"
 #include "data/data_module.h"
 #include "data/text_format.h"
 #include "invoices/main_window.h"
@@ -26,7 +25,6 @@
 #include "reference/goods_tab.h"
 #include "reference/sales_window.h"
 #include "widgets/db_navigator.h"
-#include "widgets/message_box.h"
 
 namespace {
 
@@ -313,13 +311,5 @@ static void BM_OpenSalesOfClientWithThousandInvoices(benchmark::State& state) {
 BENCHMARK(BM_OpenSalesOfClientWithThousandInvoices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    setAppMessages(&silent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    program().reset();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, silent, [] { program().reset(); });
 }

@@ -4,16 +4,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QPushButton>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <memory>
 
 #include "bench/baseline.h"
 #include "bench/generate.h"
-#include "bench/silent_messages.h"
+#include "bench/page_painting.h"
+#include "bench/window_bench.h"
 #include "data/data_module.h"
 #include "data/table.h"
 #include "documents/print_preparation.h"
@@ -22,7 +21,6 @@
 #include "invoices/program.h"
 #include "report/report_painter.h"
 #include "widgets/db_navigator.h"
-#include "widgets/message_box.h"
 
 namespace {
 
@@ -111,32 +109,16 @@ const LaidOutReport& invoice() {
 }
 
 QImage& screenPage() {
-    static QImage image(static_cast<int>(invoice().width) + 1, static_cast<int>(invoice().height) + 1,
-                        QImage::Format_RGB32);
+    static QImage image = blankPageImage(invoice());
     return image;
 }
 
 // Painting the second page (a full page of lines) at 100 %, as the preview does.
-void BM_PaintInvoicePage(benchmark::State& state) {
-    const ReportPage& page = invoice().pages.at(1);
-    QImage& image = screenPage();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        paintPage(painter, page);
-    }
-    state.counters["primitives"] = static_cast<double>(page.primitives.size());
-}
+void BM_PaintInvoicePage(benchmark::State& state) { paintPageRounds(state, screenPage(), invoice().pages.at(1)); }
 BENCHMARK(BM_PaintInvoicePage)->Unit(benchmark::kMillisecond);
 
 // Yardstick: blanking the same image.
-void BM_BlankPageBaseline(benchmark::State& state) {
-    QImage& image = screenPage();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
+void BM_BlankPageBaseline(benchmark::State& state) { blankPageRounds(state, screenPage()); }
 BENCHMARK(BM_BlankPageBaseline)->Unit(benchmark::kMillisecond);
 
 QString pdfPath() { return QString::fromStdString(db().directory + "Счет-фактура.pdf"); }
@@ -166,13 +148,5 @@ BENCHMARK(BM_WritePdfSizedFileBaseline)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    setAppMessages(&silent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    started.reset();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, silent, [] { started.reset(); });
 }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "bench/generate.h"
+#include "bench/window_bench.h"
 #include "data/dbf_file.h"
 #include "invoices/main_window.h"
 #include "invoices/menu_tab.h"
@@ -140,13 +140,4 @@ static void BM_PackInvoicesTenthDeleted(benchmark::State& state) {
 }
 BENCHMARK(BM_PackInvoicesTenthDeleted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    setAppMessages(&counting);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv, counting); }

@@ -85,26 +85,19 @@ Program::~Program() {
     dm_->settlePacks(true);
     // The windows go before the data module whose data sources they are bound to; a window
     // that has the main window as its parent goes before it.
-    Form4 = nullptr;
-    form4_.reset();
-    Form3 = nullptr;
-    form3_.reset();
-    Form10 = nullptr;
-    form10_.reset();
-    Form2 = nullptr;
-    form2_.reset();
-    Form13 = nullptr;
-    form13_.reset();
-    QRMDForm1 = nullptr;
-    qrmdForm1_.reset();
-    QRListForm = nullptr;
-    qrListForm_.reset();
-    QRMDForm = nullptr;
-    qrmdForm_.reset();
-    Form11 = nullptr;
-    form11_.reset();
-    Form1 = nullptr;
-    form1_.reset();
-    DM = nullptr;
-    dm_.reset();
+    auto release = [](auto*& global, auto& owned) {
+        global = nullptr;
+        owned.reset();
+    };
+    release(Form4, form4_);
+    release(Form3, form3_);
+    release(Form10, form10_);
+    release(Form2, form2_);
+    release(Form13, form13_);
+    release(QRMDForm1, qrmdForm1_);
+    release(QRListForm, qrListForm_);
+    release(QRMDForm, qrmdForm_);
+    release(Form11, form11_);
+    release(Form1, form1_);
+    release(DM, dm_);
 }
