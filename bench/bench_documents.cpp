@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/amount_in_words.h"
+#include "rules/amount_in_words.h"
 
 namespace {
 

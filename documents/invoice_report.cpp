@@ -6,7 +6,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/table.h"
-#include "documents/amount_in_words.h"
+#include "rules/amount_in_words.h"
 #include "documents/document_parts.h"
 #include "documents/print_preparation.h"
 

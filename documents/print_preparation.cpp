@@ -8,7 +8,7 @@
 #include "data/dataset_routines.h"
 #include "data/table.h"
 #include "data/text_format.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 #include "report/number_format.h"
 #include "report/report_cursor.h"
 #include "report/report_layout.h"

@@ -18,10 +18,9 @@
 #include "documents/invoice_report.h"
 #include "documents/print_preparation.h"
 #include "documents/waybill_report.h"
-#include "invoices/invoice_rules.h"
-#include "invoices/main_window.h"
+#include "rules/invoice_rules.h"
 #include "invoices/payment_window.h"
-#include "invoices/payments.h"
+#include "rules/payments.h"
 #include "widgets/colours.h"
 #include "widgets/component_name.h"
 #include "widgets/date_edit.h"
@@ -86,8 +85,8 @@ private:
 
 // --- the tab
 
-InvoiceTab::InvoiceTab(TDM& dm, TForm1& form, QWidget* parent)
-    : QWidget(parent), dm_(dm), form_(form), lineGrid_(std::make_unique<LineGrid>(*this)) {
+InvoiceTab::InvoiceTab(TDM& dm, Host host, QWidget* parent)
+    : QWidget(parent), dm_(dm), host_(std::move(host)), lineGrid_(std::make_unique<LineGrid>(*this)) {
     buildHeader();
     buildLines();
     auto* layout = new QVBoxLayout(this);
@@ -313,7 +312,7 @@ void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
     goodsChooser_ = goodsChooser;
 }
 
-InvoiceRules& InvoiceTab::rules() const { return form_.rules(); }
+InvoiceRules& InvoiceTab::rules() const { return host_.rules(); }
 
 QString InvoiceTab::okpoCode() {
     SettingsStore settings;
@@ -321,7 +320,7 @@ QString InvoiceTab::okpoCode() {
 }
 
 PrintPreparation InvoiceTab::printPreparation() const {
-    return PrintPreparation(dm_, rules().databaseDirectory(), lineGrid_.get(), &form_.clientGridLink());
+    return PrintPreparation(dm_, rules().databaseDirectory(), lineGrid_.get(), host_.clientGrid);
 }
 
 // --- handlers
@@ -329,7 +328,7 @@ PrintPreparation InvoiceTab::printPreparation() const {
 void InvoiceTab::SpeedButton21Click() { rules().deleteInvoice(appMessages()); }
 
 void InvoiceTab::Button9Click() {
-    rules().newInvoice(form_.startDate(),
+    rules().newInvoice(host_.startDate(),
                        [this](const std::string& day) { DateEdit1->setText(QString::fromStdString(day)); });
 }
 void InvoiceTab::SpeedButton13Click() { Button9->click(); }
@@ -338,7 +337,7 @@ void InvoiceTab::SpeedButton13Click() { Button9->click(); }
 void InvoiceTab::N1Click() { showInFront(clientChooser_); }
 
 void InvoiceTab::N2Click() {
-    form_.showClientsTab();
+    host_.showClientsTab();
     rules().findClient(DBEdit8->text().toStdString());
 }
 

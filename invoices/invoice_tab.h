@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "data/text_format.h"
 #include "report/report_page.h"
+#include "rules/invoice_rules.h"
 
 class DBDateEdit;
 class DBEdit;
@@ -26,7 +28,6 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TDM;
-class TForm1;
 
 class InvoiceTab : public QWidget {
     Q_OBJECT
@@ -34,7 +35,19 @@ public:
     // Height of the header panel.
     static constexpr int kHeaderHeight = 128;
 
-    InvoiceTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+    // What the tab needs of the window it sits in, given by that window.
+    struct Host {
+        // The invoice rules of the program, with this tab's line grid.
+        std::function<InvoiceRules&()> rules;
+        // The client grid that the print preparation lets go of the client table for.
+        LineGridLink* clientGrid = nullptr;
+        // The day new invoices are dated with.
+        std::function<Date()> startDate;
+        // Brings the tab "Клиенты" to the front.
+        std::function<void()> showClientsTab;
+    };
+
+    InvoiceTab(TDM& dm, Host host, QWidget* parent = nullptr);
     ~InvoiceTab() override;
 
     // The line grid as the invoice rules detach and reattach it.
@@ -137,7 +150,7 @@ private:
     PrintPreparation printPreparation() const;
 
     TDM& dm_;
-    TForm1& form_;
+    Host host_;
     std::unique_ptr<LineGrid> lineGrid_;
     QWidget* clientChooser_ = nullptr;
     QWidget* goodsChooser_ = nullptr;

@@ -14,7 +14,7 @@
 #include "invoices/menu_tab.h"
 #include "reference/clients_tab.h"
 #include "reference/goods_tab.h"
-#include "report/preview_window.h"
+#include "printing/preview_window.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
 
@@ -62,7 +62,10 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     menuTab_ = new MenuTab(dm_, *this, PageControl1);
-    invoiceTab_ = new InvoiceTab(dm_, *this, PageControl1);
+    invoiceTab_ = new InvoiceTab(dm_,
+                                 {[this]() -> InvoiceRules& { return rules_; }, clientGrid_.get(),
+                                  [this] { return startDate(); }, [this] { showClientsTab(); }},
+                                 PageControl1);
     goodsTab_ = new GoodsTab(dm_, *this, PageControl1);
     clientsTab_ = new ClientsTab(dm_, *this, PageControl1);
     rules_.setLineGrid(&invoiceTab_->lineGridLink());

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "data/text_format.h"
-#include "invoices/invoice_rules.h"
+#include "invoices/program_info.h"
+#include "rules/invoice_rules.h"
 
 class ClientsTab;
 class GoodsTab;
@@ -18,10 +19,6 @@ class QShowEvent;
 class QTabWidget;
 class TDM;
 
-// The program's title, version and release date, shown in the main window's caption.
-inline constexpr const char* kProgramTitle = "Счета-фактуры";
-inline constexpr const char* kProgramVersion = "1.0";
-inline constexpr const char* kProgramReleaseDate = "18.12.2026";
 // "Счета-фактуры 1.0 от 18.12.2026"
 QString mainWindowCaption();
 

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "invoices/main_window.h"
-#include "reference/housekeeping.h"
-#include "reference/requisites.h"
+#include "invoices/program_info.h"
+#include "rules/housekeeping.h"
+#include "rules/requisites.h"
 #include "widgets/colours.h"
 #include "widgets/component_name.h"
 #include "widgets/db_edit.h"
@@ -103,7 +103,7 @@ QString MenuTab::webAddress() {
                                QString::fromLatin1(kDefaultWebAddress));
 }
 
-MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
+MenuTab::MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent) : QWidget(parent), dm_(dm), mainWindow_(mainWindow) {
     GroupBox2 = buildClearing();
 
     SpeedButton20 = makeIconButton(this, "SpeedButton20", Picture::Fonts, QStringLiteral("Настройка шрифтов"));
@@ -267,7 +267,7 @@ QGroupBox* MenuTab::buildRequisites() {
 
 // --- handlers
 
-void MenuTab::Button3Click() { form_.close(); }
+void MenuTab::Button3Click() { mainWindow_.close(); }
 
 void MenuTab::Label1Click() {
     // An address the desktop cannot open is not reported.

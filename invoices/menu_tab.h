@@ -9,7 +9,6 @@ class QGroupBox;
 class QPushButton;
 class QToolButton;
 class TDM;
-class TForm1;
 
 // A text label that can be clicked (or, with the focus, pressed with Enter or Space).
 class ClickableLabel : public QLabel {
@@ -28,7 +27,7 @@ protected:
 class MenuTab : public QWidget {
     Q_OBJECT
 public:
-    MenuTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+    MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent = nullptr);
 
     // The window that "Настройка шрифтов" shows: the report font settings.
     void setFontSettings(QWidget* window) { fontSettings_ = window; }
@@ -111,6 +110,6 @@ private:
     QGroupBox* buildRequisites();
 
     TDM& dm_;
-    TForm1& form_;
+    QWidget& mainWindow_;   // "Выход" closes it
     QWidget* fontSettings_ = nullptr;
 };

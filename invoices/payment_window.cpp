@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "data/data_module.h"
-#include "invoices/payments.h"
+#include "rules/payments.h"
 #include "widgets/colours.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_edit.h"

@@ -8,7 +8,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "documents/cash_order_report.h"
-#include "documents/font_settings_window.h"
+#include "invoices/font_settings_window.h"
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
 #include "invoices/invoice_tab.h"

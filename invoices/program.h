@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "invoices/database_lock.h"
+#include "rules/database_lock.h"
 
 class Messages;
 class TDM;

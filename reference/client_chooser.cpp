@@ -10,7 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/table.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"

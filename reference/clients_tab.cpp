@@ -11,7 +11,7 @@
 
 #include "data/data_module.h"
 #include "reference/client_card.h"
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 #include "reference/sales_window.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"

@@ -13,7 +13,7 @@
 #include "data/schema.h"
 #include "data/table.h"
 #include "reference/goods_spreadsheet.h"
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/component_name.h"

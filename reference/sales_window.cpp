@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 #include "widgets/control_events.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"

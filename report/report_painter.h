@@ -1,4 +1,4 @@
-// Painting laid-out pages: one painting step for the screen, a printer, a PDF file and an image.
+// Painting laid-out pages: one painting step for the screen, a PDF file and an image (a printer paints through it too).
 #pragma once
 
 #include <QImage>
@@ -8,7 +8,6 @@
 #include "report/report_page.h"
 
 class QPainter;
-class QPrinter;
 
 // Paints `page` in the painter's coordinates taken as units of 1/96 inch from the paper's
 // top left corner: the caller scales the painter to its device first (paintScaled does).
@@ -32,12 +31,3 @@ QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi = 96);
 // written beside the target and takes its place only when complete, so a failed write leaves
 // what was there. A path that cannot be written is a ReportError saying why.
 void writePdf(const LaidOutReport& report, const QString& path);
-
-// Gives a printer the report's paper and orientation without margins and the report's title
-// as the document name: what a print dialog then starts from.
-void setUpPrinter(const LaidOutReport& report, QPrinter& printer);
-
-// Prints the report on a printer as the caller (and a print dialog) set it up: the pages of
-// the printer's page range (all when it has none), as many copies as it asks for, each page
-// placed from the paper's corner. A printer that cannot start is a ReportError.
-void printReport(const LaidOutReport& report, QPrinter& printer);

@@ -11,7 +11,8 @@
 #include "data/money.h"
 #include "data/table.h"
 #include "data/text_format.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
+#include "rules/reference_rules.h"
 
 namespace {
 
@@ -226,13 +227,6 @@ void fillRequisites(TTable& t) {
     t.post();
 }
 
-// Sale price with VAT from the purchase price and the markup, to kopecks.
-std::string salePrice(const Good& g) {
-    const Money purchase = parseFloat(g.purchasePrice);
-    const Money markup = parseFloat(g.markup);
-    return formatFixed(static_cast<Extended>(purchase) * (1 + static_cast<Extended>(markup) / 100), 2, decimalSeparator());
-}
-
 std::vector<std::int64_t> fillGoods(TTable& t) {
     std::vector<std::int64_t> keys;
     for (const Good& g : kGoods) {
@@ -247,7 +241,7 @@ std::vector<std::int64_t> fillGoods(TTable& t) {
         t.fieldByName("НДС").setAsInteger(g.vat);
         set(t, "Ц_ПОСТ", g.purchasePrice);
         set(t, "НАЦ_ЦП", g.markup);
-        set(t, "Ц_РЕАЛ", salePrice(g));
+        setSalePrice(t);
         t.post();
         keys.push_back(t.fieldByName("ТОВАР").asInteger());
     }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/data_module.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "data/table.h"
 #include "documents/cash_order_report.h"
-#include "report/preview_window.h"
+#include "printing/preview_window.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/settings_store.h"

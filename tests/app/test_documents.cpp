@@ -8,7 +8,7 @@
 #include "app_fixture.h"
 #include "data/record_store.h"
 #include "documents/invoice_report.h"
-#include "report/preview_window.h"
+#include "printing/preview_window.h"
 #include "support/other_program.h"
 #include "widgets/db_grid.h"
 

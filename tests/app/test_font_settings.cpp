@@ -13,7 +13,7 @@
 
 #include "app_fixture.h"
 #include "documents/cash_order_report.h"
-#include "documents/font_settings_window.h"
+#include "invoices/font_settings_window.h"
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
 #include "invoices/menu_tab.h"

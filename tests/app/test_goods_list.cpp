@@ -20,7 +20,7 @@
 #include "data/table.h"
 #include "reference/goods_spreadsheet.h"
 #include "reference/goods_tab.h"
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 #include "widgets/as_you_type_search.h"
 #include "widgets/colours.h"
 #include "widgets/db_grid.h"

@@ -10,7 +10,7 @@
 #include "data/errors.h"
 #include "data/table.h"
 #include "data/text_format.h"
-#include "invoices/payments.h"
+#include "rules/payments.h"
 #include "payment_fixture.h"
 #include "widgets/colours.h"
 #include "widgets/date_edit.h"

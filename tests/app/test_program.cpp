@@ -21,7 +21,7 @@
 
 #include "app_fixture.h"
 #include "documents/cash_order_report.h"
-#include "documents/font_settings_window.h"
+#include "invoices/font_settings_window.h"
 #include "data/table.h"
 #include "invoices/menu_tab.h"
 #include "invoices/payment_window.h"

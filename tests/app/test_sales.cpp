@@ -9,7 +9,7 @@
 #include "app_fixture.h"
 #include "data/table.h"
 #include "reference/clients_tab.h"
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 #include "reference/sales_window.h"
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"

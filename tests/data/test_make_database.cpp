@@ -9,13 +9,15 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "data/data_module.h"
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/schema.h"
 #include "data/table.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
+#include "rules/reference_rules.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
 #include "tools/demo_data.h"
@@ -128,6 +130,7 @@ TEST_F(DemoDataTest, GoodsAreNumberedAndPricedFromPurchasePriceAndMarkup) {
     std::int64_t expectedKey = 1;
     std::set<std::int64_t> rates;
     int blankUnits = 0;
+    std::vector<double> prices;
     forEach(dm.Table1, [&](TTable& t) {
         SCOPED_TRACE(text(t, "ОПИСАНИЕ"));
         EXPECT_EQ(whole(t, "ТОВАР"), expectedKey++);
@@ -137,10 +140,14 @@ TEST_F(DemoDataTest, GoodsAreNumberedAndPricedFromPurchasePriceAndMarkup) {
         EXPECT_EQ(text(t, "СТРАНА") != "Россия", !text(t, "ГТД").empty());
         rates.insert(whole(t, "НДС"));
         if (text(t, "ЕД_ИЗМ").empty()) ++blankUnits;
-        const Extended sale = RoundFixed(Money(amount(t, "Ц_ПОСТ")) * (1 + Money(amount(t, "НАЦ_ЦП")) / 100), 2);
-        EXPECT_EQ(t.fieldByName("Ц_РЕАЛ").asFloat(), static_cast<double>(sale));
-        EXPECT_GT(sale, 0);
+        prices.push_back(t.fieldByName("Ц_РЕАЛ").asFloat());
+        EXPECT_GT(prices.back(), 0);
     });
+    // The demo prices its goods by the repricing rule: repricing them changes no price.
+    recomputeSalePrices(dm);
+    std::vector<double> repriced;
+    forEach(dm.Table1, [&](TTable& t) { repriced.push_back(t.fieldByName("Ц_РЕАЛ").asFloat()); });
+    EXPECT_EQ(repriced, prices);
     EXPECT_GE(expectedKey - 1, 45);
     EXPECT_EQ(rates, (std::set<std::int64_t>{0, 10, 20}));
     EXPECT_GT(blankUnits, 0);

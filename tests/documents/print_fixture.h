@@ -8,7 +8,7 @@
 
 #include "data/data_module.h"
 #include "documents/print_preparation.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
 

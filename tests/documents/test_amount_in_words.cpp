@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data/text_format.h"
-#include "documents/amount_in_words.h"
+#include "rules/amount_in_words.h"
 
 namespace {
 

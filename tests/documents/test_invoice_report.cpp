@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "data/table.h"
-#include "documents/amount_in_words.h"
+#include "rules/amount_in_words.h"
 #include "documents/invoice_report.h"
 #include "page_check.h"
 #include "print_fixture.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "invoices/database_lock.h"
+#include "rules/database_lock.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

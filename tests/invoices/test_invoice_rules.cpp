@@ -9,7 +9,7 @@
 #include "data/schema.h"
 #include "data/table.h"
 #include "data/text_format.h"
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"

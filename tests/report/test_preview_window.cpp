@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "report/preview_window.h"
+#include "printing/preview_window.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "widgets/gui_helpers.h"

@@ -1,5 +1,5 @@
 // Payments on the current invoice: "Оплачено все", and the arithmetic and storing of the window "Проплата".
-#include "invoices/payments.h"
+#include "rules/payments.h"
 
 #include <cstdint>
 

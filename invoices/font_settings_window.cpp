@@ -1,5 +1,5 @@
 // The report font settings "Настройка": one face and size change for the invoice and the waybill, another for the cash receipt order.
-#include "documents/font_settings_window.h"
+#include "invoices/font_settings_window.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The firm's own requisites (the requisites table): a new record, and saving with the reread to the first record.
-#include "reference/requisites.h"
+#include "rules/requisites.h"
 
 #include "data/data_module.h"
 #include "data/table.h"

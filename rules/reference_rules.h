@@ -18,6 +18,10 @@ void newGood(TDM& dm);
 // extended precision as t = cost × 0.01, u = markup × t, cost + u. Not rounded.
 Extended salePrice(Extended cost, Extended markup);
 
+// Gives the good being edited in `goods` its sale price Ц_РЕАЛ = salePrice(Ц_ПОСТ, НАЦ_ЦП),
+// stored unrounded: how many decimals it keeps is the field's.
+void setSalePrice(TTable& goods);
+
 // Gives every good of the goods table, from its first record in the current order on, the
 // sale price Ц_РЕАЛ = salePrice(Ц_ПОСТ, НАЦ_ЦП) (a blank price or markup counts as 0), stored
 // unrounded: how many decimals it keeps is the field's. Every good is rewritten. A failure

@@ -1,5 +1,5 @@
 // Clearing and packing the master tables: the four kinds of data of the group " Очистка таблиц ", their tables and questions.
-#include "reference/housekeeping.h"
+#include "rules/housekeeping.h"
 
 #include <exception>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // The print preview: a laid-out report page by page, with zoom, paging, printing and saving as PDF.
-#include "report/preview_window.h"
+#include "printing/preview_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "printing/report_printer.h"
 #include "report/report_painter.h"
 #include "widgets/message_box.h"
 

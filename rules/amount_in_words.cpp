@@ -1,5 +1,5 @@
 // The amount in words: rubles and kopecks spelled in Russian for the printed documents.
-#include "documents/amount_in_words.h"
+#include "rules/amount_in_words.h"
 
 #include <cmath>
 #include <cstdint>

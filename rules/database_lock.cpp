@@ -1,5 +1,5 @@
 // One copy of the program per database: a lock on the database directory that the system lets go when the copy ends, however it ends.
-#include "invoices/database_lock.h"
+#include "rules/database_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,5 +1,5 @@
 // The rules of the goods and client lists: new goods and clients, repricing, the sales of one client.
-#include "reference/reference_rules.h"
+#include "rules/reference_rules.h"
 
 #include "data/data_module.h"
 #include "data/table.h"
@@ -32,17 +32,20 @@ Extended salePrice(Extended cost, Extended markup) {
     return cost + u;
 }
 
+void setSalePrice(TTable& goods) {
+    const Extended cost = goods.fieldByName("Ц_ПОСТ").asFloat();
+    const Extended markup = goods.fieldByName("НАЦ_ЦП").asFloat();
+    goods.fieldByName("Ц_РЕАЛ").setAsFloat(static_cast<double>(salePrice(cost, markup)));
+}
+
 void recomputeSalePrices(TDM& dm) {
     TTable& goods = dm.Table1;
     // Saves a pending change first, with what the controls still hold.
     goods.first();
     ControlsDetached detached(dm.DataSource1, goods);
-    TField& cost = goods.fieldByName("Ц_ПОСТ");
-    TField& markup = goods.fieldByName("НАЦ_ЦП");
-    TField& price = goods.fieldByName("Ц_РЕАЛ");
     while (!goods.eof()) {
         goods.edit();
-        price.setAsFloat(static_cast<double>(salePrice(cost.asFloat(), markup.asFloat())));
+        setSalePrice(goods);
         goods.post();
         goods.next();
     }

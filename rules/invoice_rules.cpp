@@ -1,5 +1,5 @@
 // The business rules of the invoices, free of windows: new invoices and lines, copying a good or a client in, the recomputation and the total, the invoice change, the search by number, deleting an invoice.
-#include "invoices/invoice_rules.h"
+#include "rules/invoice_rules.h"
 
 #include <utility>
 
