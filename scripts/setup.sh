@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 time
-          clang libclang-rt-dev clang-tidy qt6-translations-l10n pkg-config libqrencode-dev zbar-tools)
+          clang libclang-rt-dev clang-tidy qt6-translations-l10n pkg-config libqrencode-dev zbar-tools
+          libpq-dev postgresql-15)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,6 +16,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -q
+  # PostgreSQL is here for the tests' private servers only: the system gets no cluster of its
+  # own, so no service is started on install.
+  if printf '%s\n' "${missing[@]}" | grep -q '^postgresql'; then
+    $sudo mkdir -p /etc/postgresql-common/createcluster.d
+    echo "create_main_cluster = false" | $sudo tee /etc/postgresql-common/createcluster.d/no-main-cluster.conf >/dev/null
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 

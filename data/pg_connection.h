@@ -1,0 +1,99 @@
+// A connection to a PostgreSQL server through libpq: connecting, statements whose every value is a parameter, results, transactions and COPY.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/errors.h"
+
+struct pg_conn;
+struct pg_result;
+
+// A failure of the server or of the connection; the message is the server's own, with where
+// the program tried.
+class ServerError : public DatabaseError {
+public:
+    explicit ServerError(const std::string& message, std::string sqlState = {})
+        : DatabaseError(message), sqlState_(std::move(sqlState)) {}
+    // The five-character SQLSTATE of the server's error ("23505"); empty when the connection
+    // itself failed.
+    const std::string& sqlState() const { return sqlState_; }
+
+private:
+    std::string sqlState_;
+};
+
+// A statement's values, in text form, as $1, $2, ...; nullopt is NULL.
+using PgParams = std::vector<std::optional<std::string>>;
+
+// The rows of a statement that returned them.
+class PgResult {
+public:
+    explicit PgResult(pg_result* result);
+    PgResult(PgResult&&) noexcept;
+    PgResult& operator=(PgResult&&) noexcept;
+    ~PgResult();
+
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int column) const;
+    // The value's text form (empty for NULL); valid while the result lives.
+    std::string_view value(int row, int column) const;
+    // How many rows an INSERT, UPDATE or DELETE touched.
+    long long affected() const;
+
+private:
+    pg_result* result_;
+};
+
+class PgConnection {
+public:
+    // Connects with a libpq connection string or URI ("host=/run/db dbname=firm",
+    // "postgresql://user@server/firm"). The password comes from libpq's own places
+    // (PGPASSWORD, ~/.pgpass), never from the program. A failure is a ServerError with the
+    // server's message and where it tried.
+    explicit PgConnection(const std::string& conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs one statement; every value goes as a parameter, never into the statement's text.
+    PgResult exec(const std::string& sql, const PgParams& params = {});
+
+    // COPY ... FROM STDIN: `copySql` starts it, `data` is what it reads (the text format,
+    // one row a line); returns the rows copied.
+    long long copyIn(const std::string& copySql, std::string_view data);
+
+    // Runs `work` inside BEGIN ... COMMIT; an exception rolls back and goes on.
+    template <class Work>
+    void transaction(Work&& work) {
+        exec("BEGIN");
+        try {
+            work();
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+        exec("COMMIT");
+    }
+
+    // Where the connection goes: "host … port … database … user …".
+    std::string where() const;
+    // Whether the connection still stands (false after the server went away).
+    bool alive() const;
+    // Tries to connect again after the server went away; a failure is a ServerError.
+    void reconnect();
+
+    pg_conn* handle() const { return conn_; }
+
+private:
+    void rollbackQuietly() noexcept;
+    [[noreturn]] void fail(const char* what, pg_result* result = nullptr);
+
+    std::string conninfo_;
+    pg_conn* conn_ = nullptr;
+};
