@@ -315,6 +315,13 @@ bool CodePage::canEncode(std::string_view utf8) const {
     return true;
 }
 
+std::string CodePage::sortKey(std::string_view utf8) const {
+    std::string key = fromUtf8(utf8);
+    collationKey(key, reinterpret_cast<unsigned char*>(key.data()));
+    while (!key.empty() && key.back() == '\0') key.pop_back();
+    return key;
+}
+
 // Blank and NUL weigh least, and nothing else weighs as little: comparing the texts as if the
 // shorter were padded with blanks orders them as comparing them without their trailing
 // blanks does, and needs no trimming.

@@ -53,6 +53,11 @@ public:
     void collationKey(std::string_view bytes, unsigned char* out) const {
         for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = ranks_[static_cast<unsigned char>(bytes[i])];
     }
+    // The collation key of a UTF-8 text, for a store that keeps text as UTF-8 and sorts by a
+    // column of bytes (a database server): the text in this code page, each byte replaced by
+    // its rank, the trailing zero ranks (blanks) dropped. Plain byte order of two such keys,
+    // a key before every longer one it begins, is the order of compare() on the texts.
+    std::string sortKey(std::string_view utf8) const;
     // The byte of the upper-case letter (Cyrillic and Latin); other bytes unchanged.
     unsigned char upper(unsigned char byte) const { return upper_[byte]; }
 
