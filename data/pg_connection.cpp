@@ -89,6 +89,8 @@ void PgConnection::reconnect() {
     }
     // Text goes both ways as UTF-8, whatever the server's or the client's defaults.
     PQsetClientEncoding(conn_, "UTF8");
+    // The server's notices ("table ... does not exist, skipping") are not the user's concern.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 bool PgConnection::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -144,6 +146,49 @@ long long PgConnection::copyIn(const std::string& copySql, std::string_view data
     PgResult done(end);
     while (pg_result* more = PQgetResult(conn_)) PQclear(more);
     return done.affected();
+}
+
+long long PgConnection::copyOut(const std::string& copySql, const std::function<void(std::string_view row)>& take) {
+    if (!conn_) throw ServerError("Нет подключения к серверу базы данных (" + where() + ")");
+    pg_result* start = PQexec(conn_, copySql.c_str());
+    if (!start || PQresultStatus(start) != PGRES_COPY_OUT) fail("Ошибка сервера базы данных при копировании", start);
+    PQclear(start);
+    long long rows = 0;
+    for (;;) {
+        char* buffer = nullptr;
+        const int n = PQgetCopyData(conn_, &buffer, 0);
+        if (n == -1) break;   // the copy is complete
+        if (n < 0) fail("Ошибка сервера базы данных при копировании");
+        std::unique_ptr<char, void (*)(void*)> row(buffer, PQfreemem);
+        // A failure of the caller's still reads the copy out, so that the connection is usable.
+        try {
+            take(std::string_view(buffer, static_cast<std::size_t>(n)));
+        } catch (...) {
+            row.reset();
+            while (PQgetCopyData(conn_, &buffer, 0) >= 0) PQfreemem(buffer);
+            while (pg_result* more = PQgetResult(conn_)) PQclear(more);
+            throw;
+        }
+        ++rows;
+    }
+    pg_result* end = PQgetResult(conn_);
+    if (!end || PQresultStatus(end) != PGRES_COMMAND_OK) {
+        while (pg_result* more = PQgetResult(conn_)) PQclear(more);
+        fail("Ошибка сервера базы данных при копировании", end);
+    }
+    PQclear(end);
+    while (pg_result* more = PQgetResult(conn_)) PQclear(more);
+    return rows;
+}
+
+std::string PgConnection::quoted(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        if (c != '\0') out += c;
+    }
+    out += '"';
+    return out;
 }
 
 void PgConnection::rollbackQuietly() noexcept {

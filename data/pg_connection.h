@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,14 @@ public:
     // COPY ... FROM STDIN: `copySql` starts it, `data` is what it reads (the text format,
     // one row a line); returns the rows copied.
     long long copyIn(const std::string& copySql, std::string_view data);
+
+    // COPY ... TO STDOUT: `copySql` starts it; `take` gets the rows as the server sends them,
+    // one row of the text format at a time (with its newline). Returns the rows copied.
+    long long copyOut(const std::string& copySql, const std::function<void(std::string_view row)>& take);
+
+    // A name (of a table, a column) as the statement's text may carry it: quoted, and a quote
+    // inside doubled, so that no name can change what the statement does.
+    static std::string quoted(std::string_view name);
 
     // Runs `work` inside BEGIN ... COMMIT; an exception rolls back and goes on.
     template <class Work>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/pg_connection.h"
+#include "server/server_database.h"
 
 namespace {
 
@@ -14,10 +15,8 @@ protected:
         db.exec("DROP TABLE IF EXISTS names");
         db.exec("CREATE TABLE names (id integer PRIMARY KEY, name text)");
     }
-    void TearDown() override {
-        if (db.alive()) db.exec("DROP TABLE IF EXISTS names");
-    }
-    PgConnection db{TEST_PG_CONNINFO};
+    ServerDatabase server;
+    PgConnection db{server.conninfo()};
 };
 
 // Texts that would change what a statement does if they were pasted into it.

@@ -8,6 +8,7 @@
 
 #include "data/codepage.h"
 #include "data/pg_connection.h"
+#include "server/server_database.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ std::vector<std::string> texts() {
 }  // namespace
 
 TEST(ServerOrder, TheCollationKeyColumnSortsAsTheEngineDoesInBothCodePages) {
-    PgConnection db(TEST_PG_CONNINFO);
+    ServerDatabase server;
+    PgConnection db(server.conninfo());
     for (CodePageId id : {CodePageId::Cp866, CodePageId::Cp1251}) {
         const CodePage& cp = CodePage::get(id);
         SCOPED_TRACE(cp.name());

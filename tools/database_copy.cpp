@@ -1,0 +1,370 @@
+// Copying a database between folders of dBase files and PostgreSQL servers, table by table and value by value.
+#include "tools/database_copy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/codepage.h"
+#include "data/dbf_file.h"
+#include "data/dbf_header.h"
+#include "data/errors.h"
+#include "data/pg_connection.h"
+#include "data/schema.h"
+#include "data/server_schema.h"
+#include "data/text_format.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A table's rows as values: each field's text in the copy's text form (UTF-8 text, a
+// number's digits, yyyy-mm-dd, t or f), nullopt for a blank number, date or logical.
+using Row = std::vector<std::optional<std::string>>;
+
+struct TableData {
+    ServerTable table;   // name, file, layout, code page
+    std::vector<Row> rows;
+};
+
+std::string recordName(const std::string& file, std::size_t row, const FieldDef& f) {
+    return "Таблица " + file + ", запись " + std::to_string(row + 1) + ", поле " + f.name;
+}
+
+// --- a field's stored bytes and its value
+
+bool isNumber(std::string_view s) {
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+std::optional<std::string> valueOf(std::string_view bytes, const FieldDef& f, const CodePage& cp, const std::string& file,
+                                   std::size_t row) {
+    switch (f.type) {
+    case 'C':
+        return cp.toUtf8(trimRightBlanks(bytes));
+    case 'D': {
+        const std::string_view d = trimBlanks(bytes);
+        if (d.empty()) return std::nullopt;
+        if (d.size() != 8 || !isNumber(d) || d[0] == '-' || d[0] == '+')
+            throw DatabaseError(recordName(file, row, f) + ": дата «" + std::string(d) + "» не читается");
+        return std::string(d.substr(0, 4)) + "-" + std::string(d.substr(4, 2)) + "-" + std::string(d.substr(6, 2));
+    }
+    case 'L': {
+        const char c = bytes.empty() ? ' ' : bytes[0];
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return std::string("t");
+        if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return std::string("f");
+        return std::nullopt;
+    }
+    default: {
+        const std::string_view n = trimBlanks(bytes);
+        if (n.empty()) return std::nullopt;
+        if (!isNumber(n))
+            throw DatabaseError(recordName(file, row, f) + ": значение «" + cp.toUtf8(n) + "» не число");
+        return std::string(n);
+    }
+    }
+}
+
+void storeValue(const std::optional<std::string>& value, const FieldDef& f, const CodePage& cp, const std::string& file,
+                std::size_t row, char* out) {
+    const auto width = static_cast<std::size_t>(f.width);
+    std::memset(out, ' ', width);
+    if (!value) return;
+    std::string bytes;
+    switch (f.type) {
+    case 'C':
+        bytes = cp.fromUtf8(*value);
+        if (bytes.size() > width)
+            throw DatabaseError(recordName(file, row, f) + ": текст длиннее поля (" + std::to_string(width) + ")");
+        std::memcpy(out, bytes.data(), bytes.size());
+        return;
+    case 'D':
+        bytes = value->substr(0, 4) + value->substr(5, 2) + value->substr(8, 2);
+        break;
+    case 'L':
+        bytes = *value == "t" ? "T" : "F";
+        break;
+    default:
+        bytes = *value;
+        break;
+    }
+    if (bytes.size() > width)
+        throw DatabaseError(recordName(file, row, f) + ": значение " + bytes + " не помещается в поле (ширина " +
+                            std::to_string(width) + ")");
+    // Numbers stand right-aligned, as the files keep them; dates and logicals fill their width.
+    std::memcpy(out + (width - bytes.size()), bytes.data(), bytes.size());
+}
+
+// --- folders
+
+std::vector<fs::path> tableFilesOf(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw DatabaseError("Папка " + folder.string() + " не найдена");
+    for (const TableLayout& layout : databaseLayouts()) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            std::string a = entry.path().filename().string(), b = layout.fileName;
+            for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (a == b) files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+TableData readFolderTable(const fs::path& path, const CopyOptions& options) {
+    auto file = DbfFile::open(path.string(), OpenMode::Shared);
+    TableData data;
+    data.table.fileName = path.filename().string();
+    data.table.name = serverTableName(data.table.fileName);
+    data.table.fields = file->fields();
+    data.table.languageDriver = file->languageDriver();
+    const CodePage& cp = file->codePage();
+    const std::uint32_t count = file->recordCount();
+    for (std::uint32_t r = 0; r < count; ++r) {
+        if (file->isDeleted(r)) continue;
+        Row row;
+        row.reserve(data.table.fields.size());
+        for (const FieldDef& f : data.table.fields)
+            row.push_back(valueOf(file->field(r, f), f, cp, data.table.fileName, data.rows.size()));
+        data.rows.push_back(std::move(row));
+        if (options.progress && (r % 50000 == 0)) options.progress(data.table.fileName, r, count);
+    }
+    return data;
+}
+
+// Writes the table beside its place and renames it over it once it is on the disk.
+void writeFolderTable(const fs::path& folder, const TableData& data) {
+    std::vector<FieldDef> fields = data.table.fields;
+    const CodePage& cp = CodePage::forLanguageDriver(data.table.languageDriver);
+    const fs::path target = folder / data.table.fileName;
+    std::string bytes = newDbfHeader(fields, cp, target.string());
+    bytes.pop_back();   // the end-of-file mark goes after the records
+    bytes[29] = static_cast<char>(data.table.languageDriver);
+    const std::size_t headerSize = bytes.size();
+    int recordLength = 1;
+    for (const FieldDef& f : fields) recordLength += f.width;
+    bytes.reserve(headerSize + data.rows.size() * static_cast<std::size_t>(recordLength) + 1);
+    std::string record(static_cast<std::size_t>(recordLength), ' ');
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            storeValue(data.rows[r][i], fields[i], cp, data.table.fileName, r, record.data() + 1 + fields[i].offset);
+        bytes += record;
+    }
+    bytes += kDbfEofMark;
+    stampDbfHeader(bytes.data(), static_cast<std::uint32_t>(data.rows.size()));
+
+    const std::string temp = target.string() + ".~copy";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw DatabaseError("Не удалось записать таблицу " + target.string() + ": " + std::strerror(errno));
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            throw DatabaseError("Не удалось записать таблицу " + target.string() + ": " + std::strerror(error));
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw DatabaseError("Не удалось записать таблицу " + target.string() + ": " + std::strerror(synced ? errno : error));
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// --- servers
+
+// A value in COPY's text format: backslash, tab, newline and carriage return escaped; \N is NULL.
+void appendCopyValue(std::string& out, const std::optional<std::string>& value) {
+    if (!value) {
+        out += "\\N";
+        return;
+    }
+    for (char c : *value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string hexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\\x";
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string columnList(const ServerTable& t, bool withKeys) {
+    std::string list;
+    for (const FieldDef& f : t.fields) list += (list.empty() ? "" : ", ") + PgConnection::quoted(f.name);
+    if (withKeys)
+        for (const FieldDef& f : t.fields)
+            if (f.type == 'C') list += ", " + PgConnection::quoted(sortKeyColumn(f));
+    return list;
+}
+
+void writeServerTable(PgConnection& db, const TableData& data, const CopyOptions& options) {
+    createServerTable(db, data.table);
+    const CodePage& cp = CodePage::forLanguageDriver(data.table.languageDriver);
+    std::string text;
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const Row& row = data.rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i) text += '\t';
+            appendCopyValue(text, row[i]);
+        }
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (data.table.fields[i].type != 'C') continue;
+            text += '\t';
+            appendCopyValue(text, hexOf(cp.sortKey(row[i].value_or(std::string()))));
+        }
+        text += '\n';
+    }
+    try {
+        db.copyIn("COPY " + PgConnection::quoted(data.table.name) + " (" + columnList(data.table, true) + ") FROM STDIN",
+                  text);
+    } catch (const ServerError& e) {
+        throw DatabaseError("Таблица " + data.table.fileName + " не скопирована на сервер: " + e.what());
+    }
+    if (options.progress) options.progress(data.table.fileName, static_cast<long long>(data.rows.size()),
+                                           static_cast<long long>(data.rows.size()));
+}
+
+// One row of COPY's text format back into values.
+Row parseCopyRow(std::string_view line, std::size_t columns) {
+    Row row;
+    row.reserve(columns);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    std::string value;
+    bool null = false;
+    auto finish = [&] {
+        row.push_back(null ? std::nullopt : std::optional<std::string>(value));
+        value.clear();
+        null = false;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            finish();
+        } else if (c == '\\' && i + 1 < line.size()) {
+            const char e = line[++i];
+            switch (e) {
+            case 'N': null = true; break;
+            case 't': value += '\t'; break;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 'b': value += '\b'; break;
+            case 'f': value += '\f'; break;
+            case 'v': value += '\v'; break;
+            default: value += e;
+            }
+        } else {
+            value += c;
+        }
+    }
+    finish();
+    return row;
+}
+
+TableData readServerTable(PgConnection& db, const ServerTable& table, const CopyOptions& options) {
+    TableData data;
+    data.table = table;
+    db.copyOut("COPY (SELECT " + columnList(table, false) + " FROM " + PgConnection::quoted(table.name) +
+                   " ORDER BY _rec) TO STDOUT",
+               [&](std::string_view line) { data.rows.push_back(parseCopyRow(line, table.fields.size())); });
+    for (Row& row : data.rows)
+        if (row.size() != table.fields.size())
+            throw DatabaseError("Таблица " + table.fileName + " на сервере не совпадает со своим описанием");
+    if (options.progress) options.progress(table.fileName, static_cast<long long>(data.rows.size()),
+                                           static_cast<long long>(data.rows.size()));
+    return data;
+}
+
+}  // namespace
+
+bool DatabaseLocation::isServer() const {
+    return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0 || text.find('=') != std::string::npos;
+}
+
+long long copyDatabase(const DatabaseLocation& from, const DatabaseLocation& to, const CopyOptions& options) {
+    // Everything is read first: a source that cannot be read leaves the target untouched.
+    std::vector<TableData> tables;
+    std::unique_ptr<PgConnection> source;
+    if (from.isServer()) {
+        source = std::make_unique<PgConnection>(from.text);
+        source->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        for (const ServerTable& t : serverTables(*source)) tables.push_back(readServerTable(*source, t, options));
+        source->exec("COMMIT");
+        if (tables.empty()) throw DatabaseError("На сервере нет таблиц программы (" + source->where() + ")");
+    } else {
+        for (const fs::path& file : tableFilesOf(from.text)) tables.push_back(readFolderTable(file, options));
+        if (tables.empty()) throw DatabaseError("В папке " + from.text + " нет таблиц программы");
+    }
+    long long rows = 0;
+    for (const TableData& t : tables) rows += static_cast<long long>(t.rows.size());
+
+    if (to.isServer()) {
+        PgConnection db(to.text);
+        db.transaction([&] {
+            ensureServerCatalogue(db);
+            if (!options.replace)
+                for (const TableData& t : tables)
+                    if (serverRowCount(db, t.table.name) > 0)
+                        throw DatabaseError("Таблица " + t.table.name + " на сервере уже содержит данные (" + db.where() +
+                                            "); чтобы заменить их, задайте --replace");
+            for (const TableData& t : tables) writeServerTable(db, t, options);
+        });
+    } else {
+        const fs::path folder(to.text);
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder)) throw DatabaseError("Папка " + to.text + " не создана: " + ec.message());
+        if (!options.replace)
+            for (const TableData& t : tables)
+                if (fs::exists(folder / t.table.fileName))
+                    throw DatabaseError("Таблица " + (folder / t.table.fileName).string() +
+                                        " уже существует; чтобы заменить её, задайте --replace");
+        // A table that is replaced is held for this copy alone while its new file takes its
+        // place: one that another program has open stops the copy before anything is written.
+        std::vector<std::unique_ptr<DbfFile>> held;
+        for (const TableData& t : tables)
+            if (fs::exists(folder / t.table.fileName))
+                held.push_back(DbfFile::open((folder / t.table.fileName).string(), OpenMode::Exclusive));
+        for (const TableData& t : tables) writeFolderTable(folder, t);
+    }
+    return rows;
+}
