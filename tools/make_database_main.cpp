@@ -1,9 +1,15 @@
 // make_database: creates the seven empty tables of a database in a directory, with --demo also fills them.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <exception>
 #include <string>
 
 #include "data/schema.h"
+#include "data/errors.h"
+#include "data/pg_connection.h"
+#include "data/server_schema.h"
+#include "tools/database_copy.h"
 #include "tools/demo_data.h"
 
 namespace {
@@ -14,12 +20,43 @@ constexpr int kExitUsage = 2;
 
 void printUsage(std::FILE* to) {
     std::fputs(
-        "Использование: make_database [--demo] КАТАЛОГ\n"
+        "Использование: make_database [--demo] КАТАЛОГ|ПОДКЛЮЧЕНИЕ\n"
         "  Создаёт в КАТАЛОГЕ пустые таблицы базы данных (TOVAR.DBF, client.DBF, sv_zakaz.DBF,\n"
         "  zakaz.DBF, post_r.dbf, FACTURA.DBF, SV_FACT.DBF). Существующие таблицы не\n"
-        "  перезаписываются.\n"
+        "  перезаписываются. Вместо каталога можно дать подключение к серверу PostgreSQL\n"
+        "  (\"postgresql://пользователь@сервер/база\" или \"host=… dbname=…\").\n"
         "  --demo  заполнить таблицы примером: реквизиты фирмы, товары, клиенты, фактуры.\n",
         to);
+}
+
+// A database on a server is made in a folder of its own first and copied over in one
+// transaction: a server that holds data already is refused, as a folder with tables is.
+int makeOnServer(const std::string& connection, bool demo) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "make_database-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "make_database: не удалось создать временную папку\n");
+        return kExitFailed;
+    }
+    const fs::path folder(pattern);
+    int result = kExitOk;
+    try {
+        {
+            PgConnection db(connection);
+            if (!serverTables(db).empty())
+                throw DatabaseError("На сервере уже есть таблицы программы (" + db.where() + "); они не перезаписываются");
+        }
+        createDatabase(folder.string() + "/");
+        if (demo) fillDemoData(folder.string() + "/");
+        copyDatabase({folder.string() + "/"}, {connection}, {});
+        std::printf("База данных создана на сервере%s\n", demo ? " и заполнена примером" : "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_database: %s\n", e.what());
+        result = kExitFailed;
+    }
+    fs::remove_all(folder, ec);
+    return result;
 }
 
 }  // namespace
@@ -50,6 +87,8 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return kExitUsage;
     }
+
+    if (DatabaseLocation{directory}.isServer()) return makeOnServer(directory, demo);
 
     try {
         createDatabase(directory);

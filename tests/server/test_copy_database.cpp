@@ -1,6 +1,7 @@
 // Copying a database between a folder and a server: the files come back value by value, a target with data is kept unless replaced, and bad values are named.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -129,4 +130,15 @@ TEST(CopyDatabase, ASchemaOfAnotherReleaseIsNamed) {
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("99"), std::string::npos) << e.what();
     }
+}
+
+TEST(MakeDatabaseOnServer, FillsAnEmptyServerAndRefusesOneWithTables) {
+    ServerDatabase server;
+    const std::string command = std::string(MAKE_DATABASE_EXE) + " --demo '" + server.conninfo() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PgConnection db(server.conninfo());
+    EXPECT_GT(std::stoi(std::string(db.exec("SELECT count(*) FROM invoice_lines").value(0, 0))), 50);
+    EXPECT_EQ(db.exec("SELECT count(*) FROM requisites").value(0, 0), "1");
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(db.exec("SELECT count(*) FROM requisites").value(0, 0), "1");
 }
