@@ -18,6 +18,7 @@ class TField {
 public:
     const std::string& fieldName() const { return def_->name; }
     char dataType() const { return def_->type; }
+    FieldKind kind() const { return kindOf(*def_); }
     int size() const { return def_->width; }
     int decimals() const { return def_->decimals; }
     int index() const { return index_; }

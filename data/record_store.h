@@ -21,6 +21,20 @@ struct FieldDef {
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// What a field holds, whatever store keeps it: the program's windows and rules ask for this,
+// never for a store's own type letters.
+enum class FieldKind { Text, WholeNumber, Amount, Date, Logical };
+
+inline FieldKind kindOf(const FieldDef& f) {
+    switch (f.type) {
+    case 'C': return FieldKind::Text;
+    case 'D': return FieldKind::Date;
+    case 'L': return FieldKind::Logical;
+    default: return f.decimals > 0 ? FieldKind::Amount : FieldKind::WholeNumber;
+    }
+}
+inline bool isNumberKind(FieldKind k) { return k == FieldKind::WholeNumber || k == FieldKind::Amount; }
+
 enum class OpenMode { Shared, Exclusive };
 
 // What became of a pack whose new file is written on a helper thread (startPack).

@@ -42,7 +42,7 @@ void AsYouTypeSearch::search() {
         table_.setIndexFieldNames(fieldName);
         const std::string text(trimBlanks(edit_->text().toStdString()));
         TField& field = table_.fieldByName(fieldName);
-        const bool number = field.dataType() == 'N' || field.dataType() == 'F';
+        const bool number = isNumberKind(field.kind());
         long double value = 0;
         if (number && !text.empty() && !tryParseFloat(text, value)) {
             // No key can be formed from it: the table stays where it is.

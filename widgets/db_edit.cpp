@@ -76,7 +76,7 @@ void DBEdit::applyLimits() {
     TField* f = link_.field();
     QLineEdit::setReadOnly(readOnly_ || !f);
     limit_ = maxLength_;
-    if (limit_ <= 0) limit_ = (f && f->dataType() == 'C') ? f->size() : 32767;
+    if (limit_ <= 0) limit_ = (f && f->kind() == FieldKind::Text) ? f->size() : 32767;
 }
 
 void DBEdit::showField() {

@@ -30,8 +30,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const int fi = grid_->model_->fieldIndexOf(index.column());
     if (t && fi >= 0) {
         TField& f = t->field(fi);
-        if (f.dataType() == 'C') edit->setMaxLength(f.size());
-        if (isNumericType(f.dataType())) edit->setAlignment(Qt::AlignRight);
+        if (f.kind() == FieldKind::Text) edit->setMaxLength(f.size());
+        if (isNumberKind(f.kind())) edit->setAlignment(Qt::AlignRight);
     }
     // The first change the user makes puts the table into the edit state, as typing into a
     // data-aware edit does.

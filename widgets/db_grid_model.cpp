@@ -100,7 +100,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         }
     }
     case Qt::TextAlignmentRole:
-        if (t && fi >= 0 && isNumericType(t->field(fi).dataType()))
+        if (t && fi >= 0 && isNumberKind(t->field(fi).kind()))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole:

@@ -15,7 +15,7 @@ void FieldLink::setFieldName(const QString& name) {
 }
 
 QString shownText(const TField& field, const std::string& textForm) {
-    if (!isNumericType(field.dataType()) || field.decimals() <= 0 || textForm.empty())
+    if (!isNumberKind(field.kind()) || field.decimals() <= 0 || textForm.empty())
         return QString::fromStdString(textForm);
     long double value = 0;
     if (!tryParseFloat(textForm, value)) return QString::fromStdString(textForm);
