@@ -106,6 +106,7 @@ void TForm1::FormCreate() {
     guard([this] {
         // Dates are shown, typed and written as dd.mm.yyyy by the program's text forms.
         databaseDirectory_ = programDirectory_;
+        menuTab_->showDatabaseFolder(databaseDirectory_);
         invoiceTab_->DBGrid5->setDataSource(nullptr);
         clientsTab_->DBGrid4->setDataSource(nullptr);
 
@@ -133,6 +134,11 @@ void TForm1::FormCreate() {
         invoiceTab_->DBGrid5->setDataSource(&dm_.DataSource7);
         clientsTab_->DBGrid4->setDataSource(&dm_.DataSource5);
     });
+}
+
+void TForm1::switchDatabase(const std::string& directory) {
+    nextDatabase_ = directory;
+    close();
 }
 
 void TForm1::showClientsTab() { PageControl1->setCurrentWidget(clientsTab_); }
