@@ -281,6 +281,8 @@ QGroupBox* MenuTab::buildDatabase() {
     grid->addWidget(Button22, 0, 1);
     grid->addWidget(Button23, 1, 0);
     grid->addWidget(Button24, 1, 1);
+    // The restore's caption is the longest: its column takes the width it needs.
+    Button24->setMinimumWidth(Button24->fontMetrics().horizontalAdvance(Button24->text()) + 16);
     grid->setColumnStretch(0, 1);
     return group;
 }
@@ -289,7 +291,7 @@ void MenuTab::showDatabaseFolder(const std::string& directory) {
     const QString folder = withoutSeparator(directory);
     Label19->setToolTip(folder);
     Label19->setAccessibleName(QStringLiteral("Каталог базы данных"));
-    Label19->setText(Label19->fontMetrics().elidedText(folder, Qt::ElideMiddle, 150));
+    Label19->setText(Label19->fontMetrics().elidedText(folder, Qt::ElideMiddle, 100));
 }
 
 QGroupBox* MenuTab::buildRequisites() {
