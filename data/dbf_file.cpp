@@ -29,27 +29,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Russian text for the errors a table file meets.
-std::string systemError(int err) {
-    switch (err) {
-    case EACCES:
-    case EPERM: return "нет доступа";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена дисковая квота";
-    case EROFS: return "диск доступен только для чтения";
-    case EIO: return "ошибка ввода-вывода";
-    case EISDIR: return "это каталог, а не файл";
-    case ENOENT: return "нет такого файла или каталога";
-    case ENOTDIR: return "в пути есть не каталог";
-    case EBADF: return "файл открыт только для чтения";
-    case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    case ENOMEM: return "не хватает памяти";
-    case EFBIG: return "файл слишком велик";
-    case ENAMETOOLONG: return "слишком длинное имя файла";
-    default: return "системная ошибка " + std::to_string(err) + " (" + std::strerror(err) + ")";
-    }
-}
 
 // Opens the table file for reading and writing (for reading only when writing is not
 // allowed) and takes its lock. Returns the descriptor; throws DatabaseError naming the file.
@@ -82,6 +61,27 @@ void notifyPackEnded() {
 }
 
 }  // namespace
+
+std::string systemError(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case ENOSPC: return "нет места на диске";
+    case EDQUOT: return "превышена дисковая квота";
+    case EROFS: return "диск доступен только для чтения";
+    case EIO: return "ошибка ввода-вывода";
+    case EISDIR: return "это каталог, а не файл";
+    case ENOENT: return "нет такого файла или каталога";
+    case ENOTDIR: return "в пути есть не каталог";
+    case EBADF: return "файл открыт только для чтения";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
+    case ENOMEM: return "не хватает памяти";
+    case EFBIG: return "файл слишком велик";
+    case ENAMETOOLONG: return "слишком длинное имя файла";
+    default: return "системная ошибка " + std::to_string(err) + " (" + std::strerror(err) + ")";
+    }
+}
 
 void setPackEndedNotifier(std::function<void()> notifier) {
     std::lock_guard<std::mutex> lock(notifierMutex);

@@ -16,3 +16,6 @@ class ConvertError : public std::runtime_error {
 public:
     explicit ConvertError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The Russian text of a system error number, for the messages about files ("нет места на диске").
+std::string systemError(int err);

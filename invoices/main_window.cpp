@@ -61,7 +61,10 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    menuTab_ = new MenuTab(dm_, *this, PageControl1);
+    menuTab_ = new MenuTab(dm_,
+                           {[this] { close(); }, [this] { return this->databaseDirectory(); },
+                            [this](const std::string& folder) { switchDatabase(folder); }, [this] { FormCreate(); }},
+                           PageControl1);
     invoiceTab_ = new InvoiceTab(dm_,
                                  {[this]() -> InvoiceRules& { return rules_; }, clientGrid_.get(),
                                   [this] { return startDate(); }, [this] { showClientsTab(); }},
@@ -109,6 +112,7 @@ void TForm1::FormCreate() {
     guard([this] {
         // Dates are shown, typed and written as dd.mm.yyyy by the program's text forms.
         databaseDirectory_ = programDirectory_;
+        menuTab_->showDatabaseFolder(databaseDirectory_);
         invoiceTab_->DBGrid5->setDataSource(nullptr);
         clientsTab_->DBGrid4->setDataSource(nullptr);
 
@@ -136,6 +140,11 @@ void TForm1::FormCreate() {
         invoiceTab_->DBGrid5->setDataSource(&dm_.DataSource7);
         clientsTab_->DBGrid4->setDataSource(&dm_.DataSource5);
     });
+}
+
+void TForm1::switchDatabase(const std::string& directory) {
+    nextDatabase_ = directory;
+    close();
 }
 
 void TForm1::showClientsTab() { PageControl1->setCurrentWidget(clientsTab_); }

@@ -62,6 +62,11 @@ public:
     void FormCreate();
     void FormClose();
 
+    // Ends this run of the program so that it starts again over the tables in `directory`
+    // (the user opened another database); nextDatabase() gives it, empty after a plain close.
+    void switchDatabase(const std::string& directory);
+    const std::string& nextDatabase() const { return nextDatabase_; }
+
 signals:
     // The window was closed: the program ends.
     void closed();
@@ -77,6 +82,7 @@ private:
     TDM& dm_;
     std::string programDirectory_;   // what the program start was given
     std::string databaseDirectory_;
+    std::string nextDatabase_;
     QDateTime startTime_;
     InvoiceRules rules_;
     std::unique_ptr<ClientGrid> clientGrid_;

@@ -1,7 +1,11 @@
-// The tab "Меню": clearing of tables, report fonts, the maker's web address, the picture, "Выход" and the firm's requisites.
+// The tab "Меню": clearing of tables, report fonts, the database folder with its backups, the maker's web address, the picture, "Выход" and the firm's requisites.
 #include "invoices/menu_tab.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +20,9 @@
 
 #include "data/data_module.h"
 #include "invoices/program_info.h"
+#include "rules/backup.h"
+#include "rules/database_folder.h"
+#include "rules/database_lock.h"
 #include "rules/housekeeping.h"
 #include "rules/requisites.h"
 #include "widgets/colours.h"
@@ -72,6 +79,39 @@ QPixmap programPicture(const QFont& base) {
     return pixmap;
 }
 
+// The progress of a backup or a restore in a window with "Отмена", shown when the work
+// takes longer than a moment; it keeps the user out of the other windows meanwhile.
+class ProgressWindow final : public BackupProgress {
+public:
+    ProgressWindow(QWidget* parent, const QString& text) : dialog_(text, QStringLiteral("Отмена"), 0, 1000, parent) {
+        dialog_.setObjectName(QStringLiteral("BackupProgress"));
+        dialog_.setWindowTitle(applicationTitle());
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(400);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        dialog_.setValue(0);
+    }
+    bool advance(double done) override {
+        dialog_.setValue(static_cast<int>(done * 1000));
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+QString withoutSeparator(const std::string& directory) {
+    QString s = QString::fromStdString(directory);
+    while (s.size() > 1 && s.endsWith(QLatin1Char('/'))) s.chop(1);
+    return s;
+}
+
+// The folder of the last backup, where the next one is suggested and a restore looks first.
+QString backupFolder() {
+    return SettingsStore().readString(QStringLiteral("backup"), QStringLiteral("folder"), QDir::homePath());
+}
+
 }  // namespace
 
 // --- ClickableLabel
@@ -103,8 +143,9 @@ QString MenuTab::webAddress() {
                                QString::fromLatin1(kDefaultWebAddress));
 }
 
-MenuTab::MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent) : QWidget(parent), dm_(dm), mainWindow_(mainWindow) {
+MenuTab::MenuTab(TDM& dm, Host host, QWidget* parent) : QWidget(parent), dm_(dm), host_(std::move(host)) {
     GroupBox2 = buildClearing();
+    GroupBox3 = buildDatabase();
 
     SpeedButton20 = makeIconButton(this, "SpeedButton20", Picture::Fonts, QStringLiteral("Настройка шрифтов"));
     Button17 = button(this, "Button17", QStringLiteral("Настройка шрифтов"));
@@ -132,6 +173,7 @@ MenuTab::MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent) : QWidget(parent
     left->setSpacing(6);
     left->addWidget(GroupBox2);
     left->addLayout(fonts);
+    left->addWidget(GroupBox3);
     left->addWidget(Label1);
     left->addWidget(Image1);
     left->addStretch(1);
@@ -162,6 +204,22 @@ MenuTab::MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent) : QWidget(parent
     connectGuarded(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
     connectGuarded(Button20, &QPushButton::clicked, this, [this] { Button20Click(); });
     connectGuarded(Button21, &QPushButton::clicked, this, [this] { Button21Click(); });
+
+    connectGuarded(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
+    connectGuarded(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
+    connectGuarded(Button24, &QPushButton::clicked, this, [this] { Button24Click(); });
+
+    chooseFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Каталог базы данных"), current);
+    };
+    chooseBackupTarget = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Резервная копия"), suggested,
+                                            QStringLiteral("Архивы zip (*.zip)"));
+    };
+    chooseArchive = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Восстановить из копии"), folder,
+                                            QStringLiteral("Архивы zip (*.zip)"));
+    };
 
     connectGuarded(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
     connectGuarded(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -204,6 +262,36 @@ QGroupBox* MenuTab::buildClearing() {
         ++r;
     }
     return group;
+}
+
+QGroupBox* MenuTab::buildDatabase() {
+    QGroupBox* group = tealGroup(this, "GroupBox3", QStringLiteral(" База данных "));
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(3);
+    Label19 = named(new QLabel(group), "Label19");
+    Label19->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(Label19, QColor(Qt::black));
+    Label19->setMinimumWidth(1);
+    Label19->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Button22 = button(group, "Button22", QStringLiteral("Другая база…"));
+    Button23 = button(group, "Button23", QStringLiteral("Резервная копия…"));
+    Button24 = button(group, "Button24", QStringLiteral("Восстановить из копии…"));
+    grid->addWidget(Label19, 0, 0);
+    grid->addWidget(Button22, 0, 1);
+    grid->addWidget(Button23, 1, 0);
+    grid->addWidget(Button24, 1, 1);
+    // The restore's caption is the longest: its column takes the width it needs.
+    Button24->setMinimumWidth(Button24->fontMetrics().horizontalAdvance(Button24->text()) + 16);
+    grid->setColumnStretch(0, 1);
+    return group;
+}
+
+void MenuTab::showDatabaseFolder(const std::string& directory) {
+    const QString folder = withoutSeparator(directory);
+    Label19->setToolTip(folder);
+    Label19->setAccessibleName(QStringLiteral("Каталог базы данных"));
+    Label19->setText(Label19->fontMetrics().elidedText(folder, Qt::ElideMiddle, 100));
 }
 
 QGroupBox* MenuTab::buildRequisites() {
@@ -267,7 +355,7 @@ QGroupBox* MenuTab::buildRequisites() {
 
 // --- handlers
 
-void MenuTab::Button3Click() { mainWindow_.close(); }
+void MenuTab::Button3Click() { host_.close(); }
 
 void MenuTab::Label1Click() {
     // An address the desktop cannot open is not reported.
@@ -298,3 +386,57 @@ void MenuTab::SpeedButton8Click() { dm_.Table12.prior(); }
 void MenuTab::SpeedButton11Click() { dm_.Table12.next(); }
 void MenuTab::Button1Click() { saveRequisites(dm_); }
 void MenuTab::SpeedButton4Click() { Button1->click(); }
+
+void MenuTab::Button22Click() {
+    const QString picked = chooseFolder(withoutSeparator(host_.databaseDirectory()));
+    if (picked.isEmpty()) return;
+    const std::string folder = takeDatabaseFolder(picked.toStdString(), appMessages());
+    if (folder.empty() || folder == folderPath(host_.databaseDirectory())) return;
+    // Another copy of the program on that folder: said here, and this one goes on.
+    { DatabaseLock probe(folder); }
+    SettingsStore settings;
+    settings.writeString(QStringLiteral("database"), QStringLiteral("folder"), QString::fromStdString(folder));
+    settings.sync();
+    host_.switchDatabase(folder);
+}
+
+void MenuTab::Button23Click() {
+    const QString suggested = backupFolder() + QLatin1Char('/') + QString::fromStdString(backupFileName(today()));
+    const QString target = chooseBackupTarget(suggested);
+    if (target.isEmpty()) return;
+    std::vector<std::string> tables;
+    try {
+        ProgressWindow progress(this, QStringLiteral("Резервная копия таблиц…"));
+        tables = makeBackup(dm_, host_.databaseDirectory(), target.toStdString(), &progress);
+    } catch (const BackupCancelled&) {
+        appMessages().showMessage("Резервная копия прервана; файл " + target.toStdString() + " не записан.");
+        return;
+    }
+    SettingsStore().writeString(QStringLiteral("backup"), QStringLiteral("folder"), QFileInfo(target).absolutePath());
+    appMessages().showMessage("Резервная копия записана и проверена: " + target.toStdString() + " (таблиц: " +
+                              std::to_string(tables.size()) + ").");
+}
+
+void MenuTab::Button24Click() {
+    const QString archive = chooseArchive(backupFolder());
+    if (archive.isEmpty()) return;
+    const std::string keep = restoreKeepFolder(host_.databaseDirectory(), today());
+    if (!appMessages().askYesNo(restoreQuestion(archive.toStdString(), keep))) return;
+    std::vector<std::string> tables;
+    try {
+        ProgressWindow progress(this, QStringLiteral("Восстановление таблиц из копии…"));
+        tables = restoreBackup(dm_, host_.databaseDirectory(), archive.toStdString(), keep, &progress);
+    } catch (const BackupCancelled& e) {
+        host_.reopenTables();
+        appMessages().showMessage(e.what());
+        return;
+    } catch (...) {
+        // Whatever stopped it, the tables (old or new) are opened again.
+        host_.reopenTables();
+        throw;
+    }
+    host_.reopenTables();
+    appMessages().showMessage("Таблицы восстановлены из копии " + archive.toStdString() + " (таблиц: " +
+                              std::to_string(tables.size()) + "). Прежние таблицы сохранены в " +
+                              withoutSeparator(keep).toStdString() + ".");
+}

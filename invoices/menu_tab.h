@@ -1,8 +1,10 @@
-// The tab "Меню": clearing of tables, report fonts, the maker's web address, the picture, "Выход" and the firm's requisites.
+// The tab "Меню": clearing of tables, report fonts, the database folder with its backups, the maker's web address, the picture, "Выход" and the firm's requisites.
 #pragma once
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class DBEdit;
 class QGroupBox;
@@ -27,7 +29,15 @@ protected:
 class MenuTab : public QWidget {
     Q_OBJECT
 public:
-    MenuTab(TDM& dm, QWidget& mainWindow, QWidget* parent = nullptr);
+    // What the tab needs of the main window, given by it.
+    struct Host {
+        std::function<void()> close;                                     // "Выход"
+        std::function<std::string()> databaseDirectory;                  // the folder in use, with its separator
+        std::function<void(const std::string& folder)> switchDatabase;   // "Другая база…"
+        std::function<void()> reopenTables;                              // after a restore
+    };
+
+    MenuTab(TDM& dm, Host host, QWidget* parent = nullptr);
 
     // The window that "Настройка шрифтов" shows: the report font settings.
     void setFontSettings(QWidget* window) { fontSettings_ = window; }
@@ -50,6 +60,21 @@ public:
     QToolButton* SpeedButton18;
     QPushButton* Button15;    // "Очистить табл. товары"
     QPushButton* Button21;
+
+    // --- the database: its folder, another folder, the backup and its restore
+    QGroupBox* GroupBox3;     // " База данных "
+    QLabel* Label19;          // the folder in use
+    QPushButton* Button22;    // "Другая база…"
+    QPushButton* Button23;    // "Резервная копия…"
+    QPushButton* Button24;    // "Восстановить из копии…"
+    // Shows the folder of the tables.
+    void showDatabaseFolder(const std::string& directory);
+    // The file dialogs of these buttons (tests put in their own): a folder to open, given the
+    // current one; the archive to write, given the one suggested; the archive to restore,
+    // given the folder to start in. An empty text: the user gave up.
+    std::function<QString(const QString&)> chooseFolder;
+    std::function<QString(const QString&)> chooseBackupTarget;
+    std::function<QString(const QString&)> chooseArchive;
 
     // --- report fonts
     QToolButton* SpeedButton20;
@@ -98,6 +123,10 @@ public:
     void Button20Click();        // pack the requisites
     void Button21Click();        // pack the goods
 
+    void Button22Click();        // open another database folder
+    void Button23Click();        // back the tables up into a .zip file
+    void Button24Click();        // put the tables of a backup in place
+
     void Button12Click();        // new requisites record
     void SpeedButton3Click();
     void SpeedButton8Click();    // previous requisites record
@@ -108,8 +137,9 @@ public:
 private:
     QGroupBox* buildClearing();
     QGroupBox* buildRequisites();
+    QGroupBox* buildDatabase();
 
     TDM& dm_;
-    QWidget& mainWindow_;   // "Выход" closes it
+    Host host_;
     QWidget* fontSettings_ = nullptr;
 };

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "data/data_module.h"
 #include "data/messages.h"
@@ -11,6 +13,9 @@
 #include "invoices/font_settings_window.h"
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
+#include "data/schema.h"
+#include "rules/database_folder.h"
+#include "invoices/folder_question.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
 #include "invoices/menu_tab.h"
@@ -23,6 +28,8 @@
 #include "widgets/db_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/message_box.h"
+#include "widgets/settings_store.h"
+#include "tools/demo_data.h"
 
 Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
     setApplicationTitle(QString::fromLatin1(kApplicationTitle));
@@ -100,4 +107,73 @@ Program::~Program() {
     release(Form11, form11_);
     release(Form1, form1_);
     release(DM, dm_);
+}
+
+bool Program::installedIn(const std::string& programDirectory) {
+    std::error_code ec;
+    const std::filesystem::path entry = std::filesystem::path(programDirectory) / ".." / "share" / "applications" /
+                                        (std::string(kDesktopId) + ".desktop");
+    return std::filesystem::exists(entry, ec);
+}
+
+std::string Program::chooseDatabaseFolder(const std::string& option, const std::string& programDirectory,
+                                          FolderQuestion& question, Messages& messages) {
+    const QString group = QStringLiteral("database"), key = QStringLiteral("folder");
+    const std::string remembered = SettingsStore().readString(group, key).toStdString();
+    const std::string folder = startFolder(option, remembered, programDirectory, installedIn(programDirectory));
+    if (!folder.empty()) {
+        try {
+            checkDatabaseFolder(folder);
+            return folder;
+        } catch (const DatabaseError& e) {
+            messages.showError(e.what());
+            if (!option.empty() || remembered.empty()) return {};
+        }
+    }
+    const std::string standard =
+        folderPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    for (;;) {
+        const FolderQuestion::Answer answer = question.ask(standard);
+        std::string chosen;
+        if (answer == FolderQuestion::Answer::Quit) return {};
+        if (answer == FolderQuestion::Answer::OtherFolder) {
+            const std::string picked = question.pickFolder();
+            if (picked.empty()) continue;
+            chosen = takeDatabaseFolder(picked, messages);
+        } else {
+            try {
+                std::error_code ec;
+                std::filesystem::create_directories(standard, ec);
+                if (ec)
+                    throw DatabaseError("Не удалось создать каталог " + standard + ": " + systemError(ec.value()));
+                if (!holdsTables(standard)) {
+                    createDatabase(standard);
+                    if (answer == FolderQuestion::Answer::DemoDatabase) fillDemoData(standard);
+                }
+                checkDatabaseFolder(standard);
+                chosen = standard;
+            } catch (const DatabaseError& e) {
+                messages.showError(e.what());
+            }
+        }
+        if (chosen.empty()) continue;
+        SettingsStore settings;
+        settings.writeString(group, key, QString::fromStdString(chosen));
+        settings.sync();
+        return chosen;
+    }
+}
+
+int Program::run(std::string databaseDirectory, Messages& messages) {
+    int code = 0;
+    while (!databaseDirectory.empty()) {
+        auto program = start(databaseDirectory, messages);
+        if (!program) return 1;
+        QObject::connect(Form1, &TForm1::closed, QCoreApplication::instance(), &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        Form1->show();
+        code = QCoreApplication::exec();
+        databaseDirectory = program->mainWindow().nextDatabase();
+    }
+    return code;
 }

@@ -7,6 +7,7 @@
 
 #include "rules/database_lock.h"
 
+class FolderQuestion;
 class Messages;
 class TDM;
 class TForm1;
@@ -38,6 +39,24 @@ public:
     // The start as the program's main runs it: the program over `databaseDirectory`, or, when
     // another copy works on that database, null once `messages` has said so.
     static std::unique_ptr<Program> start(const std::string& databaseDirectory, Messages& messages);
+
+    // The name of the installed desktop entry and of the program's AppStream data.
+    static constexpr const char* kDesktopId = "com.example.invoices";
+    // Whether the program file in `programDirectory` is an installed one: its desktop entry
+    // lies in the share folder beside its bin folder.
+    static bool installedIn(const std::string& programDirectory);
+    // The database folder a start opens, with its trailing separator: the folder `option`
+    // given on the command line, the remembered setting "database/folder", or the program
+    // file's folder (see startFolder). A folder that does not serve is said so; for the
+    // remembered one the user is then asked, as on a first start: `question` offers the
+    // standard data folder (an empty database or the demo one there, made only then) or
+    // another folder, and the answer is remembered. Empty when the program is to end.
+    static std::string chooseDatabaseFolder(const std::string& option, const std::string& programDirectory,
+                                            FolderQuestion& question, Messages& messages);
+    // Runs the program over `databaseDirectory` until its main window is closed; when the
+    // user opened another database from the tab "Меню", the program starts again over that
+    // one. Returns the program's exit code.
+    static int run(std::string databaseDirectory, Messages& messages);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 time
-          clang libclang-rt-dev clang-tidy qt6-translations-l10n pkg-config libqrencode-dev zbar-tools
-          libpq-dev postgresql-15)
+          clang libclang-rt-dev clang-tidy qt6-translations-l10n qt6-qpa-plugins pkgconf libqrencode-dev
+          zbar-tools libpq-dev postgresql-15 libzip-dev zip dpkg-dev fakeroot file lintian desktop-file-utils
+          appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
