@@ -36,7 +36,8 @@ public:
     // `tableMessages` receives what the tables report when they open a damaged file.
     explicit Program(const std::string& databaseDirectory, Messages* tableMessages = nullptr);
     // The start as the program's main runs it: the program over `databaseDirectory`, or, when
-    // another copy works on that database, null once `messages` has said so.
+    // another copy works on that database or its lock cannot be had, null once `messages` has
+    // said so.
     static std::unique_ptr<Program> start(const std::string& databaseDirectory, Messages& messages);
     ~Program();
     Program(const Program&) = delete;

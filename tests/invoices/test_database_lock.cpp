@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,9 +132,58 @@ TEST(DatabaseLock, AProgramStartedByTheHolderDoesNotKeepIt) {
     ::waitpid(sleeper, nullptr, 0);
 }
 
-TEST(DatabaseLock, ADirectoryThatCannotBeOpenedIsLeftToTheTablesToReport) {
+TEST(DatabaseLock, ADirectoryThatDoesNotExistIsLeftToTheTablesToReport) {
     TempDir dir;
     EXPECT_EQ(tryLock(dir.file("missing") + "/"), "");
+    EXPECT_EQ(tryLock(dir.file("missing") + "/below/"), "");
+}
+
+// A directory that can be entered but not read: its tables open by name, but the directory
+// itself cannot be opened to be locked. Two copies must not both start there; the first one
+// already says why it does not start. The check runs as an ordinary user: in this process when
+// the tests do, else in a child that becomes the user nobody (root may read any directory).
+TEST(DatabaseLock, ADirectoryThatCannotBeReadRefusesTheStartAndNamesTheDirectory) {
+    TempDir dir;
+    const std::string database = dir.file("base");
+    std::filesystem::create_directory(database);
+    std::filesystem::permissions(database, std::filesystem::perms(0311));
+    const std::string expected = "Каталог базы данных " + database +
+                                 " нельзя открыть: нет права читать каталог. Без этого программа не может "
+                                 "убедиться, что с его таблицами не работает другая её копия, и не запускается.";
+    auto twoCopies = [&database] {
+        try {
+            DatabaseLock first(database + "/");
+            DatabaseLock second(database + "/");
+        } catch (const DatabaseLockRefused& e) {
+            return std::string(e.what());
+        }
+        return std::string("both copies started");
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(twoCopies(), expected);
+        return;
+    }
+    // The test's directory (made for its owner alone) may be passed through by the others.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0711));
+    int result[2];
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        std::string said = "cannot become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+            said = ::access(database.c_str(), X_OK) != 0 ? "nobody cannot reach the directory" : twoCopies();
+        (void)!::write(result[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(result[0]);
+    ::waitpid(pid, nullptr, 0);
+    if (said == "cannot become nobody" || said == "nobody cannot reach the directory") GTEST_SKIP() << said;
+    EXPECT_EQ(said, expected);
 }
 
 }  // namespace
