@@ -1,9 +1,9 @@
 // Tests of the lock of one program copy per database: another process holding it, one that ends or is killed, programs started by the holder, nothing left beside the tables.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "invoices/database_lock.h"
+#include "support/other_program.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -31,64 +32,7 @@ std::string tryLock(const std::string& directory) {
     return "";
 }
 
-// Another copy of the program: a child process that takes the lock on the directory and holds
-// it until it is told to end or is killed.
-class OtherCopy {
-public:
-    explicit OtherCopy(const std::string& directory) {
-        if (::pipe(toChild_) != 0 || ::pipe(fromChild_) != 0) throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toChild_[1]);
-            ::close(fromChild_[0]);
-            char answer = 'n';
-            try {
-                DatabaseLock lock(directory);
-                answer = 'y';
-                (void)!::write(fromChild_[1], &answer, 1);
-                char ignored;
-                (void)!::read(toChild_[0], &ignored, 1);   // until the parent closes its end
-            } catch (...) {
-                (void)!::write(fromChild_[1], &answer, 1);
-            }
-            ::_exit(0);
-        }
-        ::close(toChild_[0]);
-        ::close(fromChild_[1]);
-    }
-    ~OtherCopy() {
-        if (pid_ > 0) kill();
-        ::close(fromChild_[0]);
-    }
-
-    // Waits until the child has tried; true when it holds the lock.
-    bool holdsLock() {
-        char answer = 0;
-        return ::read(fromChild_[0], &answer, 1) == 1 && answer == 'y';
-    }
-    // The copy ends as a program ends.
-    void end() {
-        ::close(toChild_[1]);
-        wait();
-    }
-    // The copy dies without a chance to let go of anything.
-    void kill() {
-        ::kill(pid_, SIGKILL);
-        ::close(toChild_[1]);
-        wait();
-    }
-
-private:
-    void wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    pid_t pid_ = -1;
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-};
+}  // namespace
 
 TEST(DatabaseLock, ASecondCopyIsRefusedUntilTheFirstEndsOrIsKilled) {
     TempDir dir;
@@ -185,5 +129,3 @@ TEST(DatabaseLock, ADirectoryThatCannotBeReadRefusesTheStartAndNamesTheDirectory
     if (said == "cannot become nobody" || said == "nobody cannot reach the directory") GTEST_SKIP() << said;
     EXPECT_EQ(said, expected);
 }
-
-}  // namespace

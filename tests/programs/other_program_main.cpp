@@ -1,8 +1,13 @@
-// Another program on the tests' tables, run as a program of its own: it holds a table file with a lock, or packs a table over and over until it is killed.
+// Another program on the tests' tables, run as a program of its own: it holds a table file with a lock, opens a table, holds a database as another copy, or packs a table until it is killed.
 //
 //   other_program hold PATH shared|exclusive
 //       opens the file, takes the lock without waiting, writes '1' (held) or '0' to its output,
 //       and keeps the lock until its input ends.
+//   other_program open PATH shared|exclusive
+//       opens the table as the program does and ends: 0 opened, 1 refused, 2 another failure.
+//   other_program copy DIRECTORY
+//       takes the lock of one program copy per database as the program's start does, writes '1'
+//       (taken) or '0' to its output, and keeps it until its input ends.
 //   other_program pack PATH [keep-memory]
 //       opens the table, writes '1' to its output, then packs it in the program's two ways,
 //       by turns, until it is killed. With keep-memory it first starts a second process that
@@ -22,8 +27,11 @@
 #include <string>
 
 #include "data/dataset_routines.h"
+#include "data/dbf_file.h"
+#include "data/errors.h"
 #include "data/messages.h"
 #include "data/table.h"
+#include "invoices/database_lock.h"
 
 namespace {
 
@@ -45,6 +53,30 @@ int hold(const std::string& path, const std::string& mode) {
     if (!writeAll(&answer, 1)) return 1;
     waitForEndOfInput();
     return 0;
+}
+
+int open(const std::string& path, const std::string& mode) {
+    try {
+        DbfFile::open(path, mode == "exclusive" ? OpenMode::Exclusive : OpenMode::Shared);
+        return 0;
+    } catch (const DatabaseError&) {
+        return 1;
+    } catch (...) {
+        return 2;
+    }
+}
+
+int copy(const std::string& directory) {
+    char answer = '0';
+    try {
+        DatabaseLock lock(directory);
+        answer = '1';
+        if (!writeAll(&answer, 1)) return 1;
+        waitForEndOfInput();
+        return 0;
+    } catch (const DatabaseError&) {
+        return writeAll(&answer, 1) ? 0 : 1;
+    }
 }
 
 // The second process of keep-memory: it shares the packer's memory, so it makes plain system
@@ -100,8 +132,10 @@ int pack(const std::string& path, bool keepMemory) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "hold" && argc == 4) return hold(argv[2], argv[3]);
+    if (command == "open" && argc == 4) return open(argv[2], argv[3]);
+    if (command == "copy" && argc == 3) return copy(argv[2]);
     if (command == "pack" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "keep-memory")))
         return pack(argv[2], argc == 4);
-    std::fprintf(stderr, "usage: other_program hold PATH shared|exclusive | pack PATH [keep-memory]\n");
+    std::fprintf(stderr, "usage: other_program hold|open PATH shared|exclusive | copy DIRECTORY | pack PATH [keep-memory]\n");
     return 2;
 }

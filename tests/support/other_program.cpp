@@ -15,9 +15,13 @@ extern char** environ;
 
 namespace {
 
-void waitFor(pid_t pid) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+// The child's status; -1 when it cannot be had.
+int waitFor(pid_t pid) {
+    int status = -1;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
     }
+    return status;
 }
 
 }  // namespace
@@ -70,10 +74,10 @@ bool ProgramRun::read(void* bytes, std::size_t n) {
     return true;
 }
 
-void ProgramRun::end() {
+int ProgramRun::end() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
-    wait();
+    return wait();
 }
 
 void ProgramRun::kill() {
@@ -81,11 +85,22 @@ void ProgramRun::kill() {
     wait();
 }
 
-void ProgramRun::wait() {
-    if (pid_ > 0) waitFor(pid_);
+int ProgramRun::wait() {
+    int status = -1;
+    if (pid_ > 0) status = waitFor(pid_);
     pid_ = -1;
     if (output_ >= 0) ::close(output_);
     output_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int openInOtherProgram(const std::string& path, OpenMode mode) {
+    return ProgramRun({"open", path, mode == OpenMode::Exclusive ? "exclusive" : "shared"}).end();
+}
+
+OtherCopy::OtherCopy(const std::string& directory) : run_({"copy", directory}) {
+    char answer = '0';
+    holding_ = run_.read(&answer, 1) && answer == '1';
 }
 
 OtherProgram::OtherProgram(const std::string& path, OpenMode mode)

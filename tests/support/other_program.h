@@ -1,4 +1,4 @@
-// Another program that holds a table file open with a lock, or packs a table until it is killed, in a process of its own, for the tests of held files and killed packs.
+// Another program on the tests' tables, in a process of its own: it holds a table file locked, opens a table, holds a database as another copy, or packs a table until it is killed.
 #pragma once
 
 #include <sys/types.h>
@@ -22,17 +22,37 @@ public:
     bool started() const { return pid_ > 0; }
     // Reads `n` bytes of the program's output; false when it ended before.
     bool read(void* bytes, std::size_t n);
-    // Ends the program's input, and waits for its end.
-    void end();
+    // Ends the program's input, and waits for its end. Its exit code (-1: it was killed, did
+    // not start, or has been waited for before).
+    int end();
     // Kills the program with SIGKILL and waits for its end (its input stays open).
     void kill();
 
 private:
-    void wait();
+    int wait();
 
     pid_t pid_ = -1;
     int input_ = -1;    // the program's input, written here
     int output_ = -1;   // the program's output, read here
+};
+
+// Opens the table at `path` in another program as the program opens its tables, and waits
+// for its end: 0 opened, 1 refused (DatabaseError), anything else another failure.
+int openInOtherProgram(const std::string& path, OpenMode mode);
+
+// Another copy of the program that takes the lock of one copy per database on `directory`;
+// the constructor waits until it has tried. It holds the lock until end() or kill().
+class OtherCopy {
+public:
+    explicit OtherCopy(const std::string& directory);
+
+    bool holdsLock() const { return holding_; }
+    void end() { run_.end(); }     // the copy ends as a program ends
+    void kill() { run_.kill(); }   // the copy dies without a chance to let go of anything
+
+private:
+    ProgramRun run_;
+    bool holding_ = false;
 };
 
 // Another program that opens `path` and takes a shared or an exclusive lock on it, as another
