@@ -239,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Dbf, DbfPackTest, ::testing::Values(true, false),
 // Another program packs a table over and over (as the program's packs run: closed, opened
 // exclusively, packed here or on a helper thread, opened shared again) and is killed at a
 // different moment each time; the moment its end is known, the table opens exclusively in
-// this process, with every record. Every other kill leaves the dead program's memory alive a
-// while longer, as a process that reads it does: its mappings of the table must hold no lock.
+// this process, with every record, and nothing is left beside it. Every other kill leaves the
+// dead program's memory alive a while longer, as a process that reads it does: its mappings
+// of the table and of the pack's new file must hold no lock.
 TEST(DbfPack, APackKilledAtAnyMomentLeavesTheTableFreeAtOnce) {
     TempDir dir;
     const std::string path = dir.file("zakaz.DBF");
@@ -266,6 +267,7 @@ TEST(DbfPack, APackKilledAtAnyMomentLeavesTheTableFreeAtOnce) {
         } catch (const DatabaseError& e) {
             ADD_FAILURE() << e.what();
         }
+        // The new file of a pack cut short holds no lock either: the opening took it away.
+        EXPECT_EQ(filesIn(dir), 1u);
     }
-    EXPECT_EQ(filesIn(dir), 1u) << "the opening takes away what a killed pack left";
 }

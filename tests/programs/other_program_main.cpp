@@ -83,7 +83,8 @@ int copy(const std::string& directory) {
 // calls only (no errno, no library state), and ends when the input does.
 alignas(16) char siblingStack[64 * 1024];
 
-int sibling(void*) {
+// Not instrumented: the sanitizers' per-thread state belongs to the process it shares.
+__attribute__((no_sanitize("address", "undefined"))) int sibling(void*) {
     char c;
     while (::syscall(SYS_read, STDIN_FILENO, &c, 1) > 0) {
     }
