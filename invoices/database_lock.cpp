@@ -53,9 +53,13 @@ std::string DatabaseLock::inUseMessage(const std::string& databaseDirectory) {
 }
 
 std::string DatabaseLock::unlockableMessage(const std::string& databaseDirectory, int err) {
-    const std::string why = err == EACCES || err == EPERM
-                                ? "нет права читать каталог"
-                                : "системная ошибка " + std::to_string(err) + " (" + std::strerror(err) + ")";
+    // Refused access: the directory itself may not be read (though it may be entered), or a
+    // directory on the way to it may not be entered.
+    const char* path = databaseDirectory.empty() ? "." : databaseDirectory.c_str();
+    const std::string why = err != EACCES && err != EPERM
+                                ? "системная ошибка " + std::to_string(err) + " (" + std::strerror(err) + ")"
+                            : ::access(path, X_OK) == 0 ? "нет права читать каталог"
+                                                        : "нет доступа";
     return "Каталог базы данных " + shownDirectory(databaseDirectory) + " нельзя открыть: " + why +
            ". Без этого программа не может убедиться, что с его таблицами не работает другая её копия, "
            "и не запускается.";

@@ -84,31 +84,52 @@ TEST(DatabaseLock, ADirectoryThatDoesNotExistIsLeftToTheTablesToReport) {
 
 // A directory that can be entered but not read: its tables open by name, but the directory
 // itself cannot be opened to be locked. Two copies must not both start there; the first one
-// already says why it does not start. The check runs as an ordinary user: in this process when
-// the tests do, else in a child that becomes the user nobody (root may read any directory).
+// already says why it does not start (and so it does where the way to the directory is closed).
+// The check runs as an ordinary user: in this process when the tests do, else in a child that
+// becomes the user nobody (root may read any directory).
 TEST(DatabaseLock, ADirectoryThatCannotBeReadRefusesTheStartAndNamesTheDirectory) {
     TempDir dir;
-    const std::string database = dir.file("base");
-    std::filesystem::create_directory(database);
-    std::filesystem::permissions(database, std::filesystem::perms(0311));
-    const std::string expected = "Каталог базы данных " + database +
-                                 " нельзя открыть: нет права читать каталог. Без этого программа не может "
-                                 "убедиться, что с его таблицами не работает другая её копия, и не запускается.";
-    auto twoCopies = [&database] {
-        try {
-            DatabaseLock first(database + "/");
-            DatabaseLock second(database + "/");
-        } catch (const DatabaseLockRefused& e) {
-            return std::string(e.what());
+    namespace fs = std::filesystem;
+    // Entered but not read; inside a directory that may not be entered.
+    const std::string unreadable = dir.file("base"), closed = dir.file("closed"), inside = closed + "/base";
+    fs::create_directory(unreadable);
+    fs::create_directories(inside);
+    fs::permissions(unreadable, fs::perms(0311));
+    fs::permissions(closed, fs::perms::none);
+    struct Reopen {   // so that the test directory can be removed by its owner
+        std::string a, b;
+        ~Reopen() {
+            std::error_code ec;
+            for (const std::string& d : {a, b}) fs::permissions(d, fs::perms(0700), ec);
         }
-        return std::string("both copies started");
+    } reopen{unreadable, closed};
+    auto refusal = [](const std::string& directory, const std::string& why) {
+        return "Каталог базы данных " + directory + " нельзя открыть: " + why +
+               ". Без этого программа не может убедиться, что с его таблицами не работает другая её копия, и не "
+               "запускается.";
+    };
+    const std::string expected = refusal(unreadable, "нет права читать каталог") + "\n" + refusal(inside, "нет доступа");
+    // What two copies on each directory say, a line each.
+    auto twoCopies = [&] {
+        std::string said;
+        for (const std::string& database : {unreadable, inside}) {
+            try {
+                DatabaseLock first(database + "/");
+                DatabaseLock second(database + "/");
+                said += "both copies started";
+            } catch (const DatabaseLockRefused& e) {
+                said += e.what();
+            }
+            if (database == unreadable) said += "\n";
+        }
+        return said;
     };
     if (::geteuid() != 0) {
         EXPECT_EQ(twoCopies(), expected);
         return;
     }
     // The test's directory (made for its owner alone) may be passed through by the others.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms(0711));
+    fs::permissions(dir.path(), fs::perms(0711));
     int result[2];
     ASSERT_EQ(::pipe(result), 0);
     const pid_t pid = ::fork();
@@ -116,7 +137,7 @@ TEST(DatabaseLock, ADirectoryThatCannotBeReadRefusesTheStartAndNamesTheDirectory
         ::close(result[0]);
         std::string said = "cannot become nobody";
         if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
-            said = ::access(database.c_str(), X_OK) != 0 ? "nobody cannot reach the directory" : twoCopies();
+            said = ::access(unreadable.c_str(), X_OK) != 0 ? "nobody cannot reach the directory" : twoCopies();
         (void)!::write(result[1], said.data(), said.size());
         ::_exit(0);
     }
