@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 
@@ -114,13 +115,28 @@ void FileImage::reset() {
 bool FileImage::load(int fd, std::size_t size, bool writable) {
     reset();
     if (size > 0 && mappingsUsed) {
-        const std::size_t length = roomFor(size);
-        void* p = ::mmap(nullptr, length, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
-        if (p != MAP_FAILED) {
-            data_ = static_cast<char*>(p);
-            size_ = size;
-            mapped_ = length;
-            return true;
+        // The mapping goes through an opening of its own, closed at once: a mapping holds the
+        // opening it was made through for as long as it lives, and the caller's lock lives on
+        // the caller's opening. Mapped through that one, the lock would outlast the closing of
+        // the descriptor, and a killed process's lock would stay until the system has torn down
+        // its memory, which may come after its parent has learnt of its end. The same file is
+        // opened again through the process's own descriptor link, which still leads to it after
+        // a rename. No second opening to be had: the bytes are read in instead.
+        const int own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                               (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (own >= 0) {
+            const std::size_t length = roomFor(size);
+            void* p = ::mmap(nullptr, length, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, own, 0);
+            ::close(own);
+            if (p != MAP_FAILED) {
+                // A child started by fork gets no copy of the mapping (a child that does not go
+                // on to exec another program must not touch the tables).
+                (void)::madvise(p, length, MADV_DONTFORK);
+                data_ = static_cast<char*>(p);
+                size_ = size;
+                mapped_ = length;
+                return true;
+            }
         }
     }
     // No mapping: the bytes are read in.

@@ -37,6 +37,8 @@ public:
 
     // Takes the first `size` bytes of the open file `fd` (mapped for writing when `writable`),
     // with room for appends. False, with errno set, when the file can be neither mapped nor read.
+    // The mapping refers to an opening of the file of its own, not to `fd`'s, and is not passed
+    // on to a forked child: a lock taken on `fd` ends when `fd` is closed or its process ends.
     bool load(int fd, std::size_t size, bool writable);
 
     char* data() { return data_; }

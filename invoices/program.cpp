@@ -33,7 +33,8 @@
 
 Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
     setApplicationTitle(QString::fromLatin1(kApplicationTitle));
-    // One copy per database: another copy on these tables ends this start before anything opens.
+    // One copy per database: another copy on these tables, or a directory whose lock cannot be
+    // had, ends this start before anything opens.
     lock_.emplace(databaseDirectory);
 
     dm_ = std::make_unique<TDM>(tableMessages);
@@ -80,7 +81,7 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
 std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Messages& messages) {
     try {
         return std::make_unique<Program>(databaseDirectory, &messages);
-    } catch (const DatabaseInUse& e) {
+    } catch (const DatabaseLockRefused& e) {
         messages.showMessage(e.what());
         return nullptr;
     }

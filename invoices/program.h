@@ -37,7 +37,8 @@ public:
     // `tableMessages` receives what the tables report when they open a damaged file.
     explicit Program(const std::string& databaseDirectory, Messages* tableMessages = nullptr);
     // The start as the program's main runs it: the program over `databaseDirectory`, or, when
-    // another copy works on that database, null once `messages` has said so.
+    // another copy works on that database or its lock cannot be had, null once `messages` has
+    // said so.
     static std::unique_ptr<Program> start(const std::string& databaseDirectory, Messages& messages);
 
     // The name of the installed desktop entry and of the program's AppStream data.

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -235,6 +237,23 @@ TEST_F(ProgramTest, ASecondCopyOnTheSameDatabaseSaysSoAndEndsBeforeItOpensATable
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(dm().Table6.active());
+}
+
+// A database directory that exists but cannot be opened to take the lock (here a link that
+// leads to itself; a directory that may be entered but not read is tested with the lock) is
+// named, and nothing starts.
+TEST_F(ProgramTest, ADatabaseDirectoryWhoseLockCannotBeHadIsNamedAndNothingStarts) {
+    const std::string database = dir.file("loop");
+    std::filesystem::create_directory_symlink("loop", database);
+    EXPECT_EQ(Program::start(database + "/", messages), nullptr);
+    EXPECT_EQ(messages.messages(),
+              std::vector<std::string>{"Каталог базы данных " + database + " нельзя открыть: системная ошибка " +
+                                       std::to_string(ELOOP) + " (" + std::strerror(ELOOP) +
+                                       "). Без этого программа не может убедиться, что с его таблицами не работает "
+                                       "другая её копия, и не запускается."});
+    EXPECT_TRUE(messages.errors().empty());
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(Form1, nullptr);
 }
 
 TEST_F(ProgramTest, TheTablesAreFoundInTheDatabaseDirectoryWhateverTheWorkingDirectory) {

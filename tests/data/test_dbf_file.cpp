@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include "data/dbf_file.h"
 #include "data/errors.h"
+#include "support/other_program.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -794,25 +794,6 @@ std::string lockError(const std::string& path, OpenMode mode) {
     return "";
 }
 
-// Opens the table in a child process: 0 opened, 1 refused with DatabaseError, 2 other failure.
-int openInChild(const std::string& path, OpenMode mode) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 2;
-        try {
-            DbfFile::open(path, mode);
-            code = 0;
-        } catch (const DatabaseError&) {
-            code = 1;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
-}
-
 }  // namespace
 
 TEST(DbfFile, ExclusiveOpeningKeepsOthersOutInThisProcessToo) {
@@ -836,18 +817,18 @@ TEST(DbfFile, LocksHoldAgainstAnotherProcessAndSurviveAPack) {
     const std::string path = copyFixture("TOVAR.DBF", dir);
     {
         auto shared = DbfFile::open(path, OpenMode::Shared);
-        EXPECT_EQ(openInChild(path, OpenMode::Shared), 0);
-        EXPECT_EQ(openInChild(path, OpenMode::Exclusive), 1);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Shared), 0);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Exclusive), 1);
         shared->pack();
-        EXPECT_EQ(openInChild(path, OpenMode::Exclusive), 1);
-        EXPECT_EQ(openInChild(path, OpenMode::Shared), 0);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Exclusive), 1);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Shared), 0);
     }
     {
         auto exclusive = DbfFile::open(path, OpenMode::Exclusive);
-        EXPECT_EQ(openInChild(path, OpenMode::Shared), 1);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Shared), 1);
         exclusive->empty();
-        EXPECT_EQ(openInChild(path, OpenMode::Shared), 1);
-        EXPECT_EQ(openInChild(path, OpenMode::Exclusive), 1);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Shared), 1);
+        EXPECT_EQ(openInOtherProgram(path, OpenMode::Exclusive), 1);
     }
-    EXPECT_EQ(openInChild(path, OpenMode::Exclusive), 0);
+    EXPECT_EQ(openInOtherProgram(path, OpenMode::Exclusive), 0);
 }

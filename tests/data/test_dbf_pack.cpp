@@ -1,6 +1,8 @@
 // Tests of packing a table file, mapped and copied, here and on a helper thread: the new file byte for byte, the old one let go of, nothing left behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "data/file_image.h"
 #include "support/file_size_limit.h"
 #include "support/held_files.h"
+#include "support/other_program.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -232,3 +235,39 @@ TEST_P(DbfPackTest, ClosingDuringABackgroundPackWaitsForItAndLeavesTheLockAsked)
 
 INSTANTIATE_TEST_SUITE_P(Dbf, DbfPackTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mapped" : "Copied"; });
+
+// Another program packs a table over and over (as the program's packs run: closed, opened
+// exclusively, packed here or on a helper thread, opened shared again) and is killed at a
+// different moment each time; the moment its end is known, the table opens exclusively in
+// this process, with every record, and nothing is left beside it. Every other kill leaves the
+// dead program's memory alive a while longer, as a process that reads it does: its mappings
+// of the table and of the pack's new file must hold no lock.
+TEST(DbfPack, APackKilledAtAnyMomentLeavesTheTableFreeAtOnce) {
+    TempDir dir;
+    const std::string path = dir.file("zakaz.DBF");
+    constexpr std::uint32_t kRecords = 4000;
+    DbfFile::create(path, {{"ЗАКАЗ", 'N', 6, 0, 0}, {"ОПИСАНИЕ", 'C', 40, 0, 0}}, CodePageId::Cp866);
+    {
+        auto t = DbfFile::open(path, OpenMode::Exclusive);
+        for (std::uint32_t i = 0; i < kRecords; ++i) {
+            std::string rec(46, ' ');
+            const std::string n = std::to_string(i);
+            rec.replace(6 - n.size(), n.size(), n);
+            t->appendRecord(rec);
+        }
+    }
+    for (int kill = 0; kill < 50; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        PackingProgram other(path, kill % 2 == 1);
+        ASSERT_TRUE(other.packing());
+        other.kill(std::chrono::microseconds(kill * 137 % 6000));
+        try {
+            auto t = DbfFile::open(path, OpenMode::Exclusive);
+            EXPECT_EQ(t->recordCount(), kRecords);
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        // The new file of a pack cut short holds no lock either: the opening took it away.
+        EXPECT_EQ(filesIn(dir), 1u);
+    }
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "data/file_image.h"
 #include "support/held_files.h"
@@ -88,6 +91,41 @@ TEST_P(FileImageTest, AReleasedImageOfAReplacedFileLetsGoOfItOnAHelperThread) {
     FileImage::waitForReleases();
     EXPECT_EQ(holdsOnDeletedFile(path), 0);
     EXPECT_EQ(readBytes(path), "new");
+}
+
+// The image refers to no opening that holds a lock: the lock taken on the descriptor ends with
+// it while the image lives on, and a child started by fork gets no copy of the mapping.
+TEST_P(FileImageTest, ALockOnTheDescriptorEndsWithItAndAForkedChildGetsNoCopy) {
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    writeBytes(path, std::string(100000, 'x'));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    FileImage image;
+    ASSERT_TRUE(image.load(fd, 100000, true));
+    EXPECT_EQ(image.mapped(), GetParam());
+
+    // The child looks for the file among its mappings with plain system calls only.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        static char maps[1 << 16];
+        const int in = ::open("/proc/self/maps", O_RDONLY);
+        std::size_t got = 0;
+        for (ssize_t r; in >= 0 && got < sizeof maps && (r = ::read(in, maps + got, sizeof maps - got)) > 0;)
+            got += static_cast<std::size_t>(r);
+        ::_exit(in < 0 ? 2 : std::string_view(maps, got).find(path) != std::string_view::npos ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child has the file mapped: " << status;
+
+    ::close(fd);
+    const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the image keeps the closed descriptor's lock";
+    ::close(other);
+    EXPECT_EQ(image.data()[99999], 'x');
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, FileImageTest, ::testing::Values(true, false),

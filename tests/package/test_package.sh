@@ -3,6 +3,7 @@
 # Usage: test_package.sh BUILD_DIR SCRATCH_PARENT
 set -euo pipefail
 build="$1"
+mkdir -p "$2"
 scratch="$(mktemp -d "$2/package-test-XXXXXX")"
 pid=""
 cleanup() {
