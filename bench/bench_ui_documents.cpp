@@ -19,6 +19,10 @@
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
 #include "invoices/program.h"
+#include "documents/todays_forms.h"
+#include "rules/payment_qr.h"
+#include <QMenu>
+#include <QToolButton>
 #include "report/report_painter.h"
 #include "widgets/db_navigator.h"
 
@@ -98,6 +102,71 @@ BENCHMARK(BM_WaybillButtonToPages)->UseManualTime()->Unit(benchmark::kMillisecon
 // line table that both recomputations reopen.
 void BM_CashOrderButtonToPage(benchmark::State& state) { press(state, "Button5", "zakaz.DBF", "copy_lines_ms"); }
 BENCHMARK(BM_CashOrderButtonToPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Today's forms from the menu «Документы» on the same invoice, up to the pages handed to the
+// preview, beside a plain copy of the line table that the filling reads after "Сумма"; the
+// Part's invoice above is the figure they are held against.
+void pressForm(benchmark::State& state) {
+    Program& p = program();
+    QToolButton* button = p.mainWindow().findChild<QToolButton*>("ButtonForms");
+    QAction* action = button->menu()->actions().at(static_cast<int>(state.range(0)));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        action->trigger();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(s);
+        state.SetIterationTime(s);
+        QApplication::processEvents();
+    }
+    std::vector<double> copies;
+    for (int i = 0; i < 9; ++i) copies.push_back(copyFileSeconds(db().directory + "zakaz.DBF", db().directory + "copy.bin"));
+    state.SetLabel(todaysForms().at(static_cast<std::size_t>(state.range(0))).document);
+    state.counters["pages"] = static_cast<double>(shown.pages.size());
+    state.counters["median_ms"] = median(times) * 1e3;
+    state.counters["copy_lines_ms"] = median(copies) * 1e3;
+    state.counters["x_copy"] = median(times) / median(copies);
+}
+BENCHMARK(pressForm)->Name("BM_TodaysFormToPages")->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Each form of 1,000 lines to a PDF file.
+void BM_TodaysFormToPdf(benchmark::State& state) {
+    Program& p = program();
+    p.mainWindow().findChild<QToolButton*>("ButtonForms")->menu()->actions().at(static_cast<int>(state.range(0)))->trigger();
+    const LaidOutReport pages = shown;
+    const QString path = QString::fromStdString(db().directory + "form.pdf");
+    for (auto _ : state) writePdf(pages, path);
+    state.SetLabel(todaysForms().at(static_cast<std::size_t>(state.range(0))).document);
+    state.counters["pages"] = static_cast<double>(pages.pages.size());
+}
+BENCHMARK(BM_TodaysFormToPdf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The payment QR symbol of a full payload, beside copying a text of its length.
+void BM_PaymentQrSymbol(benchmark::State& state) {
+    PaymentDetails d;
+    d.payeeName = "ООО «Торговый дом \"Крепёж и Краски\"»";
+    d.account = "40702810938000123456";
+    d.bankName = "ПАО «Северный банк», г. Москва";
+    d.bic = "044525225";
+    d.correspondentAccount = "30101810400000000225";
+    d.payeeInn = "5047123456";
+    d.kpp = "504701001";
+    d.kopecks = 24096166;
+    d.purpose = "Оплата по счету № 1000 от 03.01.2027, в т.ч. НДС 22% 43452-11, НДС 10% 1234-56";
+    const std::string payload = paymentPayload(d);
+    for (auto _ : state) benchmark::DoNotOptimize(encodeQr(payload).size);
+}
+BENCHMARK(BM_PaymentQrSymbol)->Unit(benchmark::kMicrosecond);
+
+// Yardstick: a copy of the same payload text.
+void BM_PaymentPayloadCopyBaseline(benchmark::State& state) {
+    const std::string payload(260, 'x');
+    for (auto _ : state) {
+        std::string copy = payload;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_PaymentPayloadCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 // The laid-out invoice of 1,000 lines.
 const LaidOutReport& invoice() {

@@ -126,6 +126,7 @@ void TForm3::Button1Click() {
     // The controls are read again for the waybill, as for the invoice.
     applyFont(targets_.invoice, FontComboBox1->fontName(), RxSpinEdit1->valueNow());
     applyFont(targets_.waybill, FontComboBox1->fontName(), RxSpinEdit1->valueNow());
+    for (ReportTemplate* form : targets_.todaysForms) applyFont(form, FontComboBox1->fontName(), RxSpinEdit1->valueNow());
 }
 
 void TForm3::Button2Click() { applyFont(targets_.cashOrder, FontComboBox2->fontName(), RxSpinEdit2->valueNow()); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class FontComboBox;
 class QGroupBox;
@@ -17,6 +18,7 @@ struct ReportFontTargets {
     ReportTemplate* invoice = nullptr;     // QRMDForm
     ReportTemplate* waybill = nullptr;     // QRMDForm1
     ReportTemplate* cashOrder = nullptr;   // QRListForm
+    std::vector<ReportTemplate*> todaysForms;   // the forms of the menu «Документы», with the invoice
 };
 
 // A small window of fixed outer size staying on top, shown without blocking the main window,
@@ -39,7 +41,7 @@ public:
 
     // --- handlers
     void FormActivate();
-    void Button1Click();   // "Установить для счет-фактуры": the invoice, then the waybill
+    void Button1Click();   // "Установить для счет-фактуры": the invoice, the waybill, today's forms
     void Button2Click();   // "Установить для кассового ордера"
     void Button3Click();   // "Закрыть"
 

@@ -16,7 +16,9 @@
 #include "documents/cash_order.h"
 #include "documents/cash_order_report.h"
 #include "documents/invoice_report.h"
+#include "documents/form_data.h"
 #include "documents/print_preparation.h"
+#include "documents/todays_forms.h"
 #include "documents/waybill_report.h"
 #include "rules/invoice_rules.h"
 #include "invoices/payment_window.h"
@@ -234,6 +236,16 @@ void InvoiceTab::buildHeader() {
     Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
     Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
 
+    // Under the three document buttons: today's forms, each one click away in the menu.
+    PopupMenuForms = named(new QMenu(this), "PopupMenuForms");
+    for (const TodaysForm& form : todaysForms()) PopupMenuForms->addAction(QString::fromUtf8(form.name));
+    ButtonForms = named(new QToolButton(Panel1), "ButtonForms");
+    ButtonForms->setText(QStringLiteral("Документы"));
+    ButtonForms->setToolTip(QStringLiteral("Действующие формы: счет-фактура, УПД, ТОРГ-12, счет на оплату"));
+    ButtonForms->setMenu(PopupMenuForms);
+    ButtonForms->setPopupMode(QToolButton::InstantPopup);
+    ButtonForms->setGeometry(413, row3 + 23, 100, 22);
+
     DBNavigator7 = named(new DBNavigator(Panel1), "DBNavigator7");
     DBNavigator7->setDataSource(header);
     DBNavigator7->setVisibleButtons(DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
@@ -294,6 +306,9 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
     connectGuarded(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connectGuarded(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    const QList<QAction*> forms = PopupMenuForms->actions();
+    for (qsizetype i = 0; i < forms.size(); ++i)
+        connectGuarded(forms[i], &QAction::triggered, this, [this, i] { printTodaysForm(static_cast<std::size_t>(i)); });
     connectGuarded(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
@@ -374,6 +389,15 @@ void InvoiceTab::Button5Click() {
                     QString::fromStdString(dm_.Table6.fieldByName("НОМЕР_Ф").asString()));
 }
 void InvoiceTab::SpeedButton6Click() { Button5->click(); }
+
+void InvoiceTab::printTodaysForm(std::size_t form) {
+    if (!todaysForms_ || !previewDocument) return;
+    const FormData data = currentInvoiceFormData(rules(), host_.clientGrid);
+    const std::string missing = missingLineData(data);
+    if (!missing.empty()) appMessages().showMessage(missing);
+    previewDocument(todaysForms_->layOut(form, data), QString::fromUtf8(todaysForms().at(form).document),
+                    QString::fromStdString(data.number));
+}
 
 void InvoiceTab::Button11Click() { rules().totalAction(); }
 void InvoiceTab::SpeedButton1Click() { Button11->click(); }

@@ -28,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TDM;
+class TodaysFormTemplates;
 
 class InvoiceTab : public QWidget {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
     // modal print preview and returns when it is closed; the main window gives it the report
     // preview, benchmarks put their own in.
     std::function<void(LaidOutReport, const QString& document, const QString& number)> previewDocument;
+
+    // The templates of the menu «Документы» (today's forms); without them the menu does nothing.
+    void setTodaysForms(TodaysFormTemplates* forms) { todaysForms_ = forms; }
 
     // The organisation's OKPO code that the cash receipt order prints: the setting
     // "documents/okpo", or the default.
@@ -109,6 +113,8 @@ public:
     QToolButton* SpeedButton7;
     QPushButton* Button8;            // "+ Товар"
     QPushButton* Button16;           // "+ Стр."
+    QToolButton* ButtonForms;        // "Документы": today's forms, one action each
+    QMenu* PopupMenuForms;
 
     DBNavigator* DBNavigator7;       // the invoices
 
@@ -138,6 +144,9 @@ public:
     void Button16Click();
     void N8Click();
     void N9Click();
+    // The form of the list of today's forms, of the current invoice, in the preview; the
+    // lines that will print a dash for a missing unit or country are told first.
+    void printTodaysForm(std::size_t form);
 
 private:
     class LineGrid;
@@ -154,4 +163,5 @@ private:
     std::unique_ptr<LineGrid> lineGrid_;
     QWidget* clientChooser_ = nullptr;
     QWidget* goodsChooser_ = nullptr;
+    TodaysFormTemplates* todaysForms_ = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "documents/todays_forms.h"
 #include "documents/cash_order_report.h"
 #include "invoices/font_settings_window.h"
 #include "documents/invoice_report.h"
@@ -59,6 +60,8 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     QRListForm = qrListForm_.get();
     qrmdForm1_ = std::make_unique<TQRMDForm1>();
     QRMDForm1 = qrmdForm1_.get();
+    todaysForms_ = std::make_unique<TodaysFormTemplates>();
+    form1_->invoiceTab()->setTodaysForms(todaysForms_.get());
     form13_ = std::make_unique<TForm13>(*dm_, form1_.get());
     Form13 = form13_.get();
     form2_ = std::make_unique<TForm2>(*dm_, form1_.get());
@@ -71,7 +74,8 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     Form10 = form10_.get();
     form1_->invoiceTab()->setChoosers(form11_.get(), form10_.get());
     form3_ = std::make_unique<TForm3>(
-        form1_.get(), ReportFontTargets{&qrmdForm_->QuickReport, &qrmdForm1_->QuickReport, &qrListForm_->QuickReport});
+        form1_.get(), ReportFontTargets{&qrmdForm_->QuickReport, &qrmdForm1_->QuickReport, &qrListForm_->QuickReport,
+                                        todaysForms_->all()});
     Form3 = form3_.get();
     form1_->menuTab()->setFontSettings(form3_.get());
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);

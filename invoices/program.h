@@ -20,6 +20,7 @@ class TForm4;
 class TQRListForm;
 class TQRMDForm;
 class TQRMDForm1;
+class TodaysFormTemplates;
 
 // Starts the whole program over the tables in `databaseDirectory` (with its trailing
 // separator): sets the application title, takes the lock of one copy per database (another
@@ -73,6 +74,7 @@ public:
     TQRMDForm1& waybillTemplate() const { return *qrmdForm1_; }
     TQRListForm& cashOrderTemplate() const { return *qrListForm_; }
     TForm3& fontSettings() const { return *form3_; }
+    TodaysFormTemplates& todaysFormTemplates() const { return *todaysForms_; }
 
 private:
     std::optional<DatabaseLock> lock_;   // let go last: held while any table may be open
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<TQRMDForm> qrmdForm_;
     std::unique_ptr<TQRListForm> qrListForm_;
     std::unique_ptr<TQRMDForm1> qrmdForm1_;
+    std::unique_ptr<TodaysFormTemplates> todaysForms_;
     std::unique_ptr<TForm13> form13_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm10> form10_;

@@ -51,6 +51,7 @@ private:
     void emitBand(const ReportBand& band, std::size_t bandIndex, double extra);
     void emitText(const ReportItem& item, const ItemPlan& plan, double bx, double by);
     void emitShape(const ReportItem& item, double bx, double by, double extra);
+    void emitSymbol(const ReportItem& item, const ItemPlan& plan, double bx, double by);
     void placeText(PagePrimitive& p, const ReportItem& item, double bx);
     double textHeight(const ReportItem& item, const std::string& text);
     void newPage();
@@ -97,7 +98,9 @@ void Layout::plan() {
         for (std::size_t i = 0; i < band.items.size(); ++i) {
             const ReportItem& item = band.items[i];
             ItemPlan& p = plans_[b][i];
-            if (item.kind == ItemKind::DataField) {
+            if (item.kind == ItemKind::DataField || item.kind == ItemKind::QrCode) {
+                if (item.kind == ItemKind::QrCode && !options_.encodeSymbol)
+                    throw ReportError("Отчет «" + tpl_.name + "»: элементу " + item.name + " не задано построение QR-кода");
                 p.cursor = &dataSet(item.dataSet, item);
                 p.field = p.cursor->fieldIndex(item.field);
             } else if (item.kind == ItemKind::Sum) {
@@ -133,7 +136,8 @@ std::string Layout::itemText(const ReportItem& item, const ItemPlan& plan) const
     }
     case ItemKind::Sum: return formatMasked(sums_[static_cast<std::size_t>(plan.sum)], item.mask, options_.separators);
     case ItemKind::SystemData: return systemText(item);
-    case ItemKind::Shape: break;
+    case ItemKind::Shape:
+    case ItemKind::QrCode: break;
     }
     return {};
 }
@@ -217,10 +221,23 @@ void Layout::emitShape(const ReportItem& item, double bx, double by, double extr
     }
 }
 
+void Layout::emitSymbol(const ReportItem& item, const ItemPlan& plan, double bx, double by) {
+    std::string text = plan.cursor->text(plan.field);
+    if (trimBlanks(text).empty()) return;
+    auto modules = std::make_shared<const SymbolModules>(options_.encodeSymbol(text));
+    PagePrimitive& p = page().primitives.emplace_back();
+    p.kind = PagePrimitive::Kind::Symbol;
+    p.item = item.name;
+    p.rect = {bx + item.x, by + item.y, item.width, item.height};
+    p.text = std::move(text);
+    p.modules = std::move(modules);
+}
+
 void Layout::emitBand(const ReportBand& band, std::size_t bandIndex, double extra) {
     for (std::size_t i = 0; i < band.items.size(); ++i) {
         const ReportItem& item = band.items[i];
         if (item.isText()) emitText(item, plans_[bandIndex][i], left_, y_);
+        else if (item.kind == ItemKind::QrCode) emitSymbol(item, plans_[bandIndex][i], left_, y_);
         else emitShape(item, left_, y_, extra);
     }
     y_ += band.height + extra;

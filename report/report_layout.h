@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,9 @@ private:
 struct LayoutOptions {
     NumberSeparators separators = regionalSeparators();
     std::time_t now = std::time(nullptr);   // the date and time system data print
+    // Makes the QR symbol of a text for the QrCode items; what it throws passes through. A
+    // template with such an item and no encoder is a ReportError.
+    std::function<SymbolModules(const std::string&)> encodeSymbol;
 };
 
 // Lays `tpl` out into pages:
@@ -38,7 +42,8 @@ struct LayoutOptions {
 //   does not fit.
 // Data fields read the current record of their data set (the detail data set's record
 // being printed), sums add their field over the lines printed so far, and system data prints
-// the title, the page number and count, the date or the time. Texts are measured for the
+// the title, the page number and count, the date or the time; a QR code item draws the symbol
+// of its field's text that options.encodeSymbol makes. Texts are measured for the
 // items that grow to their text, so a QGuiApplication must exist.
 // A data set that the template names and `data` lacks is a ReportError; what a cursor
 // throws (a missing field, a text that is no number for a sum) passes through.

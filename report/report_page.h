@@ -1,6 +1,7 @@
 // Laid-out pages: the placed texts, boxes and lines of each page in page coordinates, ready to paint.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,11 +27,18 @@ struct PageRect {
     friend bool operator==(const PageRect&, const PageRect&) = default;
 };
 
+// The modules of a QR symbol: `size` × `size`, row by row, true for a dark one.
+struct SymbolModules {
+    int size = 0;
+    std::vector<bool> dark;
+};
+
 struct PagePrimitive {
     enum class Kind {
         Text,   // `text` in `rect` with `font` and `alignment`
         Box,    // the outline of `rect`
         Line,   // from (rect.x, rect.y) to (rect.right(), rect.bottom()): one of width and height is 0
+        Symbol, // the dark `modules` of a QR symbol of `text`, square, as large as fits in `rect`
     };
     Kind kind = Kind::Text;
     std::string item;             // the name of the template item it comes from
@@ -41,6 +49,7 @@ struct PagePrimitive {
     bool wordWrap = false;
     bool opaque = true;           // the text's rectangle is blanked white before the text
     double penWidth = 1;          // boxes and lines
+    std::shared_ptr<const SymbolModules> modules;   // a symbol
 };
 
 struct ReportPage {

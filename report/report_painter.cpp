@@ -113,6 +113,30 @@ void addShape(std::vector<QRectF>& edges, QPainter& painter, const PagePrimitive
     }
 }
 
+// The dark modules of a symbol as filled squares, a run of dark modules in a row as one
+// rectangle, the symbol as large as fits in its rectangle and centred in it.
+void addSymbol(std::vector<QRectF>& edges, const PagePrimitive& p) {
+    const SymbolModules& m = *p.modules;
+    if (m.size <= 0) return;
+    const double side = std::min(p.rect.width, p.rect.height);
+    const double module = side / m.size;
+    const double x0 = p.rect.x + (p.rect.width - side) / 2;
+    const double y0 = p.rect.y + (p.rect.height - side) / 2;
+    for (int y = 0; y < m.size; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m.size);
+        for (int x = 0; x < m.size;) {
+            if (!m.dark[row + static_cast<std::size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < m.size && m.dark[row + static_cast<std::size_t>(end)]) ++end;
+            edges.emplace_back(x0 + x * module, y0 + y * module, (end - x) * module, module);
+            x = end;
+        }
+    }
+}
+
 QString pdfFailure(const QString& path, const QSaveFile& file) {
     const QFileInfo info(path);
     const QDir dir = info.absoluteDir();
@@ -140,8 +164,10 @@ void paintPage(QPainter& painter, const ReportPage& page) {
     }
     std::vector<QRectF> edges;
     const EdgeWidths least = minimumEdges(painter);
-    for (const PagePrimitive& p : page.primitives)
-        if (p.kind != PagePrimitive::Kind::Text) addShape(edges, painter, p, least);
+    for (const PagePrimitive& p : page.primitives) {
+        if (p.kind == PagePrimitive::Kind::Symbol) addSymbol(edges, p);
+        else if (p.kind != PagePrimitive::Kind::Text) addShape(edges, painter, p, least);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(edges.data(), static_cast<int>(edges.size()));

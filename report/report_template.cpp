@@ -80,6 +80,19 @@ ReportItem verticalLine(std::string name, double x, double y, double height, dou
     return shapeItem(ShapeKind::VerticalLine, std::move(name), x, y, width, height);
 }
 
+ReportItem qrCode(std::string name, double x, double y, double side, std::string dataSet, std::string field) {
+    ReportItem item;
+    item.kind = ItemKind::QrCode;
+    item.name = std::move(name);
+    item.x = x;
+    item.y = y;
+    item.width = side;
+    item.height = side;
+    item.dataSet = std::move(dataSet);
+    item.field = std::move(field);
+    return item;
+}
+
 PaperExtent paperExtent(PaperSize paper, Orientation orientation) {
     double mmWidth = 210;
     double mmHeight = 297;

@@ -45,6 +45,7 @@ enum class ItemKind {
     Sum,          // the sum of a detail field over the lines printed so far, with a print mask
     SystemData,   // the report title, the page number, the date ...
     Shape,        // a box or a line
+    QrCode,       // the QR symbol of a data field's text, drawn to fill the item's square
 };
 
 enum class SystemValue { ReportTitle, PageNumber, PageCount, Date, Time, DateTime, DetailNumber };
@@ -94,7 +95,7 @@ struct ReportItem {
     bool transparent = false;    // drawn without blanking what lies beneath
     Frame frame;
 
-    bool isText() const { return kind != ItemKind::Shape; }
+    bool isText() const { return kind != ItemKind::Shape && kind != ItemKind::QrCode; }
 
     // Chained settings for building templates: label(...).sized(90, 16).aligned(Alignment::Center).
     ReportItem& sized(double w, double h) { width = w; height = h; autoSize = false; return *this; }
@@ -117,6 +118,9 @@ ReportItem systemData(std::string name, double x, double y, SystemValue value, R
 ReportItem box(std::string name, double x, double y, double width, double height);
 ReportItem horizontalLine(std::string name, double x, double y, double width, double height = 1);
 ReportItem verticalLine(std::string name, double x, double y, double height, double width = 1);
+// A QR symbol of the text of `field` of `dataSet`, in a square of `side` units; a blank text
+// draws nothing.
+ReportItem qrCode(std::string name, double x, double y, double side, std::string dataSet, std::string field);
 
 enum class BandKind {
     Title,          // once, at the top of the first page

@@ -1,12 +1,14 @@
 // Tests of the document buttons of the invoice tab: the invoice and the waybill in the print preview, PDF files from it, and what stops them (no client, a total beyond words, a print table held by another program).
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "app_fixture.h"
 #include "data/record_store.h"
+#include "data/text_format.h"
 #include "documents/invoice_report.h"
 #include "printing/preview_window.h"
 #include "support/other_program.h"
@@ -168,3 +170,39 @@ TEST_F(DocumentsTest, APrintTableHeldByAnotherProgramStopsTheButtonAndKeepsWhatW
 }
 
 }  // namespace
+
+TEST_F(DocumentsTest, TodaysFormsAreOneClickAwayInTheMenuBesideTheDocumentButtons) {
+    putInvoice(5, 12, false, {line(5, "7", "10.00", "22"), line(5, "2", "11", "10")});
+    start();
+    auto* button = find<QToolButton>("ButtonForms");
+    ASSERT_NE(button, nullptr);
+    const QList<QAction*> actions = button->menu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    const char* const titles[] = {"Счет-фактура 12", "УПД 12", "ТОРГ-12 12", "Счет на оплату 12"};
+    for (int i = 0; i < 4; ++i) {
+        Shown shown;
+        ModalDriver driver([&](QWidget* w) {
+            if (auto* preview = qobject_cast<ReportPreview*>(w)) {
+                shown.previewed = true;
+                shown.title = preview->windowTitle();
+                shown.pages = preview->report().pages;
+            }
+            w->close();
+        });
+        actions[i]->trigger();
+        ASSERT_TRUE(shown.previewed) << i;
+        EXPECT_EQ(shown.title, QStringLiteral("Предварительный просмотр: ") + QString::fromUtf8(titles[i]));
+        // Without a client the buyer is empty, and the lines are the invoice's.
+        if (i < 2) {
+            EXPECT_EQ(shown.pages[0].find("Buyer")->text, "");
+            EXPECT_EQ(shown.pages[0].findAll("CellGross").size(), 2u);
+            EXPECT_EQ(shown.pages[0].findAll("CellGross")[0]->text, "70.00");
+        }
+    }
+    // The line table shows the invoice's lines again afterwards; the lines typed without a
+    // country were told before each form.
+    EXPECT_EQ(tab().DBGrid5->dataSource(), &dm().DataSource7);
+    ASSERT_EQ(messages.log.size(), 4u);
+    EXPECT_EQ(messages.log[0].text,
+              "Не указана страна происхождения в строках 1, 2: в ее графах будет прочерк, как у российского товара.");
+}

@@ -1,0 +1,155 @@
+// What today's forms print, free of tables and windows: the parties, the document's requisites, the lines with their amounts, the signers, the bank details; and its filling from the invoice tables.
+#include "documents/form_data.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <QString>
+
+#include "data/data_module.h"
+#include "data/table.h"
+#include "data/text_format.h"
+#include "rules/invoice_rules.h"
+
+std::string FormParty::innKpp() const {
+    if (kpp.empty()) return inn;
+    return inn + "/" + kpp;
+}
+
+void FormData::addLine(FormLine line) {
+    totals.add(line.rate, line.amounts);
+    lines.push_back(std::move(line));
+}
+
+std::string missingLineData(const FormData& data) {
+    std::string units;
+    std::string countries;
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        const FormLine& l = data.lines[i];
+        const std::string n = std::to_string(i + 1);
+        if (l.unitName.empty() && l.unitCode.empty()) units += (units.empty() ? "" : ", ") + n;
+        if (l.countryUnknown) countries += (countries.empty() ? "" : ", ") + n;
+    }
+    std::string out;
+    if (!units.empty()) out += "Не указана единица измерения в строках " + units + ": в ее графах будет прочерк.";
+    if (!countries.empty())
+        out += std::string(out.empty() ? "" : "\n") + "Не указана страна происхождения в строках " + countries +
+               ": в ее графах будет прочерк, как у российского товара.";
+    return out;
+}
+
+namespace {
+
+std::string text(TTable& t, const char* field) {
+    if (!t.active() || t.eof()) return {};
+    return std::string(trimBlanks(t.fieldByName(field).asString()));
+}
+
+// "5047123456/504701001" typed into one field: the ИНН and the КПП apart.
+void splitInnKpp(const std::string& typed, FormParty& party) {
+    const auto slash = typed.find('/');
+    party.inn = std::string(trimBlanks(typed.substr(0, slash)));
+    party.kpp = slash == std::string::npos ? std::string() : std::string(trimBlanks(typed.substr(slash + 1)));
+}
+
+std::string joined(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + ", " + b;
+}
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A country of origin that is Russia, as users type it.
+bool isRussia(const std::string& country) {
+    static const char* const kNames[] = {"Россия", "Российская Федерация", "РФ", "643", "RU", "RUS"};
+    const QString typed = QString::fromStdString(country);
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) {
+        return typed.compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0;
+    });
+}
+
+void fillSeller(TTable& firm, FormData& d) {
+    d.seller.name = text(firm, "ПОСТАВЩИК");
+    d.seller.address = text(firm, "АДРЕС");
+    d.seller.phone = text(firm, "ТЕЛ");
+    splitInnKpp(text(firm, "ИНН"), d.seller);
+    d.sellerIsEntrepreneur = d.seller.inn.size() == 12 && allDigits(d.seller.inn);
+    d.sellerBank = {text(firm, "БАНК"), text(firm, "БИК"), text(firm, "КС"), text(firm, "РС")};
+    d.director = text(firm, "РУКОВОДИТ");
+    d.accountant = text(firm, "БУХГАЛТЕР");
+}
+
+// The client of the code, looked up as the print preparation does: the client table ordered
+// by КОД_КЛ, narrowed to the code and let go of again.
+void fillBuyer(TTable& clients, std::int64_t code, LineGridLink* clientGrid, FormData& d) {
+    if (clientGrid) clientGrid->detach();
+    clients.setIndexFieldNames("КОД_КЛ");
+    clients.setFilter("[КОД_КЛ]=" + std::to_string(code));
+    clients.setFiltered(true);
+    if (!clients.eof()) {
+        d.buyer.name = text(clients, "КЛИЕНТ");
+        const std::string legal = text(clients, "ЮР_АДРЕС");
+        d.buyer.address = legal.empty() ? joined(text(clients, "ГОРОД"), text(clients, "АДРЕС")) : legal;
+        d.buyer.phone = text(clients, "ТЕЛ");
+        splitInnKpp(text(clients, "Н_ИНН"), d.buyer);
+        d.buyerBank = {text(clients, "БАНК"), text(clients, "БИК"), text(clients, "Н_КОР"), text(clients, "Н_СЧЕТА")};
+        const std::string contract = text(clients, "Н_ДОГОВ");
+        const std::string contractDate = text(clients, "ДАТА_ДОГОВ");
+        if (!contract.empty())
+            d.basis = "Договор № " + contract + (contractDate.empty() ? "" : " от " + contractDate);
+    }
+    clients.setFiltered(false);
+    if (clientGrid) clientGrid->reattach();
+}
+
+void fillLines(TTable& lines, FormData& d) {
+    TField& code = lines.fieldByName("ТОВАР");
+    TField& name = lines.fieldByName("ОПИСАНИЕ");
+    TField& country = lines.fieldByName("СТРАНА");
+    TField& declaration = lines.fieldByName("ГТД");
+    TField& unit = lines.fieldByName("ЕД_ИЗМ");
+    TField& quantity = lines.fieldByName("КОЛ_ВО");
+    TField& price = lines.fieldByName("ЦЕНА_Р");
+    TField& rate = lines.fieldByName("НДС");
+    TField& sum = lines.fieldByName("СУММА");
+    d.lines.reserve(static_cast<std::size_t>(lines.recordCount()));
+    for (lines.first(); !lines.eof(); lines.next()) {
+        FormLine l;
+        l.code = std::string(trimBlanks(code.asStringView()));
+        l.name = std::string(trimBlanks(name.asStringView()));
+        l.unitName = std::string(trimBlanks(unit.asStringView()));
+        const std::string origin(trimBlanks(country.asStringView()));
+        l.countryUnknown = origin.empty();
+        if (!origin.empty() && !isRussia(origin)) {
+            l.countryName = origin;
+            l.declaration = std::string(trimBlanks(declaration.asStringView()));
+        }
+        l.quantity = static_cast<Extended>(quantity.asInteger());
+        l.rate = d.sellerPaysVat ? LineVatRate::of(static_cast<int>(rate.asInteger())) : LineVatRate::none();
+        l.amounts = lineAmounts(toKopecks(sum.asFloat()), l.quantity, l.rate, price.asFloat());
+        d.addLine(std::move(l));
+    }
+}
+
+}  // namespace
+
+FormData currentInvoiceFormData(InvoiceRules& rules, LineGridLink* clientGrid) {
+    rules.totalAction();
+    TDM& dm = rules.dm();
+    TTable& header = dm.Table6;
+    FormData d;
+    fillSeller(dm.Table12, d);
+    d.number = text(header, "НОМЕР_Ф");
+    d.date = text(header, "ДАТА_РАЗ");
+    d.paymentDue = text(header, "ДАТА_ОПЛ");
+    const std::int64_t client = header.fieldByName("КОД_КЛ").asInteger();
+    if (client != 0) fillBuyer(dm.Table5, client, clientGrid, d);
+    d.consignee = d.buyer;
+    const std::string delivery = joined(text(header, "ГОР_ПОЛ"), text(header, "АДР_ПОЛ"));
+    if (client != 0 && !delivery.empty()) d.consignee.address = delivery;
+    fillLines(dm.Table7, d);
+    return d;
+}
