@@ -13,6 +13,7 @@
 #include "documents/waybill_form.h"
 #include "print_fixture.h"
 #include "report/report_painter.h"
+#include "support/barcode_reader.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -198,27 +199,6 @@ TEST_F(TodaysForms, TheWaybillIsTorg12WithFifteenNumberedColumns) {
 
 namespace {
 
-std::string readSymbol(const std::string& path) {
-    const std::string command = "zbarimg --quiet --raw -Sbinary '" + path + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& payload) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t bar; (bar = payload.find('|', start)) != std::string::npos; start = bar + 1)
-        out.push_back(payload.substr(start, bar - start));
-    out.push_back(payload.substr(start));
-    return out;
-}
-
 }  // namespace
 
 TEST_F(TodaysForms, TheInvoiceForPaymentTotalsPerRateAndItsCodeReadsBackFromThePage) {
@@ -242,7 +222,7 @@ TEST_F(TodaysForms, TheInvoiceForPaymentTotalsPerRateAndItsCodeReadsBackFromTheP
     TempDir dir;
     const std::string png = dir.file("bill.png");
     ASSERT_TRUE(pageImage(r, static_cast<int>(r.pages.size()) - 1, 200).save(QString::fromStdString(png)));
-    EXPECT_EQ(fields(readSymbol(png)),
+    EXPECT_EQ(payloadFields(readSymbol(png)),
               (std::vector<std::string>{"ST00012", "Name=ООО «Ромашка Лютик»", "PersonalAcc=40702810900000000001",
                                         "BankName=ПАО БАНК", "BIC=044525225", "CorrespAcc=30101810400000000225",
                                         "Sum=421000", "Purpose=Оплата по счету № 15 от 03.01.2027, в т.ч. НДС 22% 660-00, НДС 10% 50-00",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/payment_qr.h"
+#include "support/barcode_reader.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,15 +26,6 @@ PaymentDetails firm() {
     return d;
 }
 
-std::vector<std::string> fields(const std::string& payload) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t bar; (bar = payload.find('|', start)) != std::string::npos; start = bar + 1)
-        out.push_back(payload.substr(start, bar - start));
-    out.push_back(payload.substr(start));
-    return out;
-}
-
 // The symbol as a grey-scale picture with its quiet zone, for a barcode reader.
 void writePgm(const QrSymbol& s, const std::string& path, int scale = 4, int quiet = 4) {
     const int side = (s.size + 2 * quiet) * scale;
@@ -47,22 +39,10 @@ void writePgm(const QrSymbol& s, const std::string& path, int scale = 4, int qui
         }
 }
 
-std::string readSymbol(const std::string& path) {
-    const std::string command = "zbarimg --quiet --raw -Sbinary '" + path + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 TEST(PaymentQr, RequiredFieldsComeFirstThenTheSumInKopecksAndThePurpose) {
-    EXPECT_EQ(fields(paymentPayload(firm())),
+    EXPECT_EQ(payloadFields(paymentPayload(firm())),
               (std::vector<std::string>{"ST00012", "Name=ООО «Ромашка»", "PersonalAcc=40702810900000000001",
                                         "BankName=ПАО БАНК", "BIC=044525225", "CorrespAcc=30101810400000000225",
                                         "Sum=1220000", "Purpose=Оплата по счету № 15 от 03.01.2027, в т.ч. НДС 22% 2200-00",
@@ -79,7 +59,7 @@ TEST(PaymentQr, ValuesAreCleanedAndCutToTheirLimits) {
     d.kpp = "   ";
     d.correspondentAccount.clear();
     d.kopecks = -1;
-    const auto f = fields(paymentPayload(d));
+    const auto f = payloadFields(paymentPayload(d));
     ASSERT_EQ(f.size(), 7u);
     EXPECT_EQ(f[1], "Name=ООО \"Ромашка Лютик\"");
     EXPECT_EQ(f[3], "BankName=" + std::string(d.bankName, 0, 45 * 2));
