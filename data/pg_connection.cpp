@@ -191,6 +191,17 @@ std::string PgConnection::quoted(std::string_view name) {
     return out;
 }
 
+std::string PgConnection::byteaText(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\\x";
+    out.reserve(2 + 2 * bytes.size());
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 void PgConnection::rollbackQuietly() noexcept {
     if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
 }

@@ -76,6 +76,8 @@ public:
     // A name (of a table, a column) as the statement's text may carry it: quoted, and a quote
     // inside doubled, so that no name can change what the statement does.
     static std::string quoted(std::string_view name);
+    // Bytes as the text form of a bytea value ("\\x0a1b…"), for a parameter or a COPY row.
+    static std::string byteaText(std::string_view bytes);
 
     // Runs `work` inside BEGIN ... COMMIT; an exception rolls back and goes on.
     template <class Work>

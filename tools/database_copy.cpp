@@ -218,16 +218,6 @@ void appendCopyValue(std::string& out, const std::optional<std::string>& value) 
     }
 }
 
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\\x";
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string columnList(const ServerTable& t, bool withKeys) {
     std::string list;
     for (const FieldDef& f : t.fields) list += (list.empty() ? "" : ", ") + PgConnection::quoted(f.name);
@@ -250,7 +240,7 @@ void writeServerTable(PgConnection& db, const TableData& data, const CopyOptions
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (data.table.fields[i].type != 'C') continue;
             text += '\t';
-            appendCopyValue(text, hexOf(cp.sortKey(row[i].value_or(std::string()))));
+            appendCopyValue(text, PgConnection::byteaText(cp.sortKey(row[i].value_or(std::string()))));
         }
         text += '\n';
     }

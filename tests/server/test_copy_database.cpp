@@ -73,11 +73,11 @@ TEST_F(CopyDatabaseTest, ATargetThatHoldsDataIsKeptUnlessReplaced) {
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("--replace"), std::string::npos) << e.what();
     }
-    copyDatabase({source.dir()}, serverSide, {.replace = true});
+    copyDatabase({source.dir()}, serverSide, {.replace = true, .progress = {}});
 
     copyDatabase(serverSide, {back.dir()}, {});
     EXPECT_THROW(copyDatabase(serverSide, {back.dir()}, {}), DatabaseError);
-    copyDatabase(serverSide, {back.dir()}, {.replace = true});
+    copyDatabase(serverSide, {back.dir()}, {.replace = true, .progress = {}});
     expectSameTables(source.dir(), back.dir());
 }
 

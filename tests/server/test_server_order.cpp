@@ -12,16 +12,6 @@
 
 namespace {
 
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\\x";
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 // Texts in the code page's bytes: every single byte but NUL, each after a blank and before
 // one, pairs of mixed case, ё against е and Ё, digits against letters, trailing blanks.
 std::vector<std::string> texts() {
@@ -61,7 +51,7 @@ TEST(ServerOrder, TheCollationKeyColumnSortsAsTheEngineDoesInBothCodePages) {
         db.exec("DROP TABLE IF EXISTS ordered");
         db.exec("CREATE TABLE ordered (id integer PRIMARY KEY, name text, sort_key bytea)");
         for (std::size_t i = 0; i < utf8.size(); ++i) {
-            db.exec("INSERT INTO ordered VALUES ($1, $2, $3)", {std::to_string(i), utf8[i], hex(cp.sortKey(utf8[i]))});
+            db.exec("INSERT INTO ordered VALUES ($1, $2, $3)", {std::to_string(i), utf8[i], PgConnection::byteaText(cp.sortKey(utf8[i]))});
         }
         const PgResult r = db.exec("SELECT id FROM ordered ORDER BY sort_key, id");
         ASSERT_EQ(r.rows(), static_cast<int>(engine.size()));
