@@ -1,6 +1,8 @@
 // Tests of the guard, the message boxes, the settings store, the drop-down button and the placement of windows.
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -96,7 +98,7 @@ TEST(BoxMessages, MessagesAndErrorsHaveOneOkButton) {
     EXPECT_EQ(seen[1].buttons, QMessageBox::Ok);
 }
 
-TEST(SettingsStore, ValuesSurviveIntoANewStoreInTheTestLocation) {
+TEST(SettingsStore, ValuesSurviveIntoANewStoreInTheTestProcesssOwnLocation) {
     ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
     {
         SettingsStore store;
@@ -113,7 +115,8 @@ TEST(SettingsStore, ValuesSurviveIntoANewStoreInTheTestLocation) {
     EXPECT_TRUE(again.readBool("Form10", "N2.Checked", false));
     EXPECT_EQ(again.readInt("Form10", "WindowState"), 2);
     EXPECT_EQ(again.readString("Form10", "Имя"), "Выбор товара");
-    EXPECT_TRUE(again.fileName().contains(".qttest")) << again.fileName().toStdString();
+    // Never the user's own store: the test run's folder of this process.
+    EXPECT_EQ(again.fileName().toStdString().rfind(testTempRoot().string(), 0), 0u) << again.fileName().toStdString();
     again.removeGroup("Form10");
 }
 
