@@ -116,7 +116,7 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
         const Money price = lines.fieldByName("ЦЕНА_Р").asFloat();
         const std::int64_t rate = lines.fieldByName("НДС").asInteger();
         const Money net = RoundFixed(price / (static_cast<Extended>(rate) * 0.01L + 1), 3);
-        const Money amount = RoundFixed(price, 2) * static_cast<Extended>(quantity);
+        const Money amount = amountPrice(price) * static_cast<Extended>(quantity);
         total = total + amount;
         if (!inEdit(lines)) lines.edit();
         lines.fieldByName("ЦЕНА").setAsFloat(static_cast<double>(net.value()));

@@ -70,6 +70,8 @@ public:
     // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
     // grid is detached meanwhile (and stays detached when a step fails).
     Extended RecalcOrder(std::int64_t key);
+    // The price with VAT a line's СУММА is reckoned from: its ЦЕНА_Р rounded to kopecks.
+    static Money amountPrice(Money typedPrice) { return RoundFixed(typedPrice, 2); }
 
     // The invoice change: orders the line table by ЗАКАЗ and, unless the key text is blank,
     // narrows it to that invoice.

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "data/money.h"
 #include "data/table.h"
 #include "documents/amount_in_words.h"
+#include "documents/cash_order.h"
+#include "documents/cash_order_report.h"
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
 #include "report/report_fonts.h"
@@ -272,6 +275,41 @@ TEST_F(InvoiceReportTest, HugeAmountsArePrintedWholeOnTheInvoiceAndTheWaybill) {
         TQRMDForm1 waybillForm;
         const LaidOutReport waybill = waybillDocument(preparation, waybillForm);
         expectFiguresWhole(waybill.pages.at(0));
+    }
+}
+
+TEST_F(InvoiceReportTest, EveryDocumentOfAnInvoiceShowsTheTotalOfTheInvoiceTab) {
+    // Prices with a third decimal: the line amounts are reckoned from the price rounded to
+    // kopecks, 10,000 × 0.13 and not 10,000 × 0.125.
+    putInvoice(5, 12, "3", {{"0.125", "10000", "20"}});
+    std::vector<TypedLine> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back({std::to_string(i % 97) + "." + std::to_string(100 + i * 7 % 900), std::to_string(1 + i % 13),
+                        i % 3 == 0 ? "10" : "20"});
+    putInvoice(6, 13, "3", many);
+    open();
+    InvoiceRules rules{dm, dir.dir()};
+    TQRListForm orderForm;
+    TQRMDForm1 waybillForm;
+    for (int key : {5, 6}) {
+        SCOPED_TRACE(key);
+        goToInvoice(key);
+        const std::optional<LaidOutReport> invoice = document();
+        ASSERT_TRUE(invoice);
+        const std::string words = form.QRLabel44.text;
+        const std::string tab = dm.Table6.fieldByName("СУМ_С_НДС").asString();
+        const std::string total = formatFixed(parseFloat(tab), 2, '.');
+        if (key == 5) {
+            EXPECT_EQ(total, "1300.00");
+        }
+        const ReportPage& last = invoice->pages.back();
+        EXPECT_EQ(last.find("TotalSum")->text, total);
+        EXPECT_EQ(last.find("GrossSum")->text, total);
+        const LaidOutReport waybill = waybillDocument(preparation, waybillForm);
+        EXPECT_EQ(waybill.pages.back().find("TotalSum")->text, total);
+        const LaidOutReport order = cashOrderDocument(rules, orderForm, CashOrderRequest{"20.03.2024", "12345678"});
+        EXPECT_EQ(parseFloat(order.pages[0].find("QRLabel47")->text), parseFloat(tab));
+        EXPECT_EQ(words, SumToWords(parseFloat(tab)));
     }
 }
 
