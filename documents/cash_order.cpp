@@ -15,6 +15,7 @@
 #include "data/text_format.h"
 #include "documents/amount_in_words.h"
 #include "documents/cash_order_report.h"
+#include "documents/document_parts.h"
 #include "invoices/invoice_rules.h"
 #include "report/number_format.h"
 #include "report/report_cursor.h"
@@ -227,5 +228,7 @@ LaidOutReport cashOrderDocument(InvoiceRules& rules, TQRListForm& form, const Ca
     TableCursor requisites(dm.Table12);
     ReportData data;
     data.add(kCashOrderRequisites, requisites);
-    return layoutReport(form.QuickReport, data);
+    LaidOutReport report = layoutReport(form.QuickReport, data);
+    nameDocument(report, "Приходный кассовый ордер", header.fieldByName("НОМЕР_Ф").asString(), request.orderDate, firm);
+    return report;
 }

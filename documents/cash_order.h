@@ -64,6 +64,8 @@ std::array<std::string, 3> receiptWordLines(std::string_view words);
 //    receipt the amount and "руб., в т.ч. НДС" move right as far as a longer rate text needs,
 //    and the row is set smaller when it would reach past the receipt. The fonts so changed
 //    are the template's again once the page is laid out;
-// 5. the page laid out, with the requisite fields read from the current requisites record.
+// 5. the page laid out, with the requisite fields read from the current requisites record,
+//    titled "Приходный кассовый ордер № <invoice number> от <order date>" and authored by the
+//    firm.
 // A failing step ends it with the table layer's exception; what was done before stays done.
 LaidOutReport cashOrderDocument(InvoiceRules& rules, TQRListForm& form, const CashOrderRequest& request);

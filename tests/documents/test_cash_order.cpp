@@ -263,7 +263,9 @@ TEST_F(CashOrderTest, ThePageHasEveryComponentOfTheFormAtItsPlaceInItsFontWithIt
     ASSERT_EQ(report.pages.size(), 1u);
     EXPECT_EQ(report.orientation, Orientation::Portrait);
     EXPECT_EQ(report.paper, PaperSize::A4);
-    EXPECT_EQ(report.title, "QuickReport Template");
+    EXPECT_EQ(form.QuickReport.settings.title, "QuickReport Template");
+    EXPECT_EQ(report.title, "Приходный кассовый ордер № 15 от 20.03.2024");
+    EXPECT_EQ(report.author, "ООО Ромашка");
     const double top = form.QuickReport.settings.topMargin;
     EXPECT_EQ(form.QuickReport.settings.leftMargin, 0);
     ASSERT_EQ(form.QuickReport.bands.size(), 1u);

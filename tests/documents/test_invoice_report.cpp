@@ -11,6 +11,8 @@
 #include "documents/invoice_report.h"
 #include "documents/waybill_report.h"
 #include "report/report_fonts.h"
+#include "report/report_painter.h"
+#include "support/pdf_info.h"
 #include "page_check.h"
 #include "print_fixture.h"
 #include "support/recording_messages.h"
@@ -310,6 +312,29 @@ TEST_F(InvoiceReportTest, EveryDocumentOfAnInvoiceShowsTheTotalOfTheInvoiceTab) 
         const LaidOutReport order = cashOrderDocument(rules, orderForm, CashOrderRequest{"20.03.2024", "12345678"});
         EXPECT_EQ(parseFloat(order.pages[0].find("QRLabel47")->text), parseFloat(tab));
         EXPECT_EQ(words, SumToWords(parseFloat(tab)));
+    }
+}
+
+TEST_F(InvoiceReportTest, SavedPdfsAreTitledByTheirDocumentNumberAndDateAndAuthoredByTheFirm) {
+    putInvoice(5, 12, "3", {{"10.00", "7", "20"}});
+    open();
+    InvoiceRules rules{dm, dir.dir()};
+    TQRListForm orderForm;
+    TQRMDForm1 waybillForm;
+    const std::optional<LaidOutReport> invoice = document();
+    ASSERT_TRUE(invoice);
+    const std::pair<LaidOutReport, const char*> documents[] = {
+        {*invoice, "Счет-фактура № 12 от 05.03.2024"},
+        {waybillDocument(preparation, waybillForm), "Накладная № 12 от 05.03.2024"},
+        {cashOrderDocument(rules, orderForm, CashOrderRequest{"24.01.2027", "12345678"}),
+         "Приходный кассовый ордер № 12 от 24.01.2027"},
+    };
+    for (const auto& [report, title] : documents) {
+        SCOPED_TRACE(title);
+        const QString path = QString::fromStdString(dir.file("документ.pdf"));
+        writePdf(report, path);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Title")), title);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Author")), "ООО «Ромашка»");
     }
 }
 
