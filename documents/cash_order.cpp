@@ -118,13 +118,16 @@ void placeReceiptWords(TQRListForm& form, FontCache& fonts, FontsOfOneOrder& shr
     }
 }
 
-// The receipt's row "С НДС ... <amount> руб., в т.ч. НДС": each text starts at its design
-// place, or further right when the text before it reaches that far; a row that would run past
-// the end of the receipt is set smaller, down to kLeastHeight.
+// The receipt's rows "С НДС ... <amount> руб., в т.ч. НДС" and "<VAT> руб.": each text starts
+// at its design place, or further right when the text before it reaches that far; a first row
+// that would run past the end of the receipt is set smaller, down to kLeastHeight.
 void placeReceiptAmountRow(TQRListForm& form, FontCache& fonts, FontsOfOneOrder& shrunk) {
     constexpr double kAmountX = 600;
     constexpr double kRublesX = 664;
+    constexpr double kVatRublesX = 608;
     constexpr double kGap = 4;
+    form.QRLabel73.x =
+        std::max(kVatRublesX, form.QRLabel72.x + widthOf(fonts, form.QRLabel72, form.QRLabel72.font.height) + kGap);
     const int design = form.QRLabel54.font.height;
     int height = design;
     for (;; --height) {

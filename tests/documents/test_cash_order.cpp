@@ -14,6 +14,7 @@
 #include "documents/amount_in_words.h"
 #include "documents/cash_order.h"
 #include "documents/cash_order_report.h"
+#include "documents/report_font_settings.h"
 #include "invoices/invoice_rules.h"
 #include "report/report_fonts.h"
 #include "support/db_builder.h"
@@ -437,6 +438,7 @@ struct LongCase {
     const char* name;
     std::vector<LineData> lines;
     bool twoOrderLines;   // the words take the rule above theirs on the order
+    int pointsMore = 0;   // the sizes changed by the font settings first
 };
 
 const LongCase kLongOrders[] = {
@@ -444,6 +446,7 @@ const LongCase kLongOrders[] = {
     {"WordsOfTwoMilliards", {{"21", "99999999.99", "20"}}, true},
     {"MixedRates", {{"20", "99999999.99", "20"}, {"1", "47483647", "10"}, {"1", "0.98", "0"}}, true},
     {"ShortWords", {{"1", "120", "20"}}, false},
+    {"LargerFonts", {{"21", "99999999.99", "20"}}, true, 2},
 };
 
 class LongOrders : public CashOrderTest, public ::testing::WithParamInterface<LongCase> {};
@@ -451,6 +454,8 @@ class LongOrders : public CashOrderTest, public ::testing::WithParamInterface<Lo
 TEST_P(LongOrders, TextsStayOnTheOrderAndTheReceiptAndLoseNothing) {
     const LongCase& c = GetParam();
     invoiceWith(c.lines);
+    AddReportFontSize(form.QuickReport, c.pointsMore);
+    const int height = form.QRLabel42.font.height;
     const LaidOutReport report = order();
     const std::string words = SumToWords(parseFloat(text(report, "QRLabel47")));
     // Every filled text, and the fixed one that follows the amount on the receipt, ends where
@@ -467,13 +472,14 @@ TEST_P(LongOrders, TextsStayOnTheOrderAndTheReceiptAndLoseNothing) {
     EXPECT_EQ(text(report, "QRLabel81").empty(), !c.twoOrderLines);
     EXPECT_EQ(wordsOf(text(report, "QRLabel61") + " " + text(report, "QRLabel63") + " " + text(report, "QRLabel68")),
               wordsOf(words));
-    // The row of the rates keeps its order: rates, amount, "руб., в т.ч. НДС".
+    // The rows of the rates keep their order: rates, amount, "руб., в т.ч. НДС"; VAT, "руб.".
     EXPECT_GE(item(report, "QRLabel65").rect.x, item(report, "QRLabel54").rect.right());
     EXPECT_GE(item(report, "QRLabel69").rect.x, item(report, "QRLabel65").rect.right());
+    EXPECT_GE(item(report, "QRLabel73").rect.x, item(report, "QRLabel72").rect.right());
     // The template keeps its fonts for the next order.
     for (const ReportItem* i :
          {&form.QRLabel42, &form.QRLabel81, &form.QRLabel61, &form.QRLabel68, &form.QRLabel54, &form.QRLabel69})
-        EXPECT_EQ(i->font.height, 11) << i->name;
+        EXPECT_EQ(i->font.height, height) << i->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Invoices, LongOrders, ::testing::ValuesIn(kLongOrders),
