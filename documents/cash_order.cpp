@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "data/data_module.h"
 #include "data/table.h"
 #include "data/text_format.h"
 #include "rules/amount_in_words.h"
 #include "documents/cash_order_report.h"
+#include "documents/document_parts.h"
 #include "rules/invoice_rules.h"
 #include "report/number_format.h"
 #include "report/report_cursor.h"
@@ -26,18 +29,114 @@ Money vatIn(Money amount, int rate) { return amount - amount / ((static_cast<Ext
 
 std::string general(Extended value) { return formatGeneral(static_cast<double>(value), decimalSeparator()); }
 
-// The receipt's row "С НДС ... <amount> руб., в т.ч. НДС": each text starts at its design
-// place, or further right when the text before it reaches that far.
-void placeReceiptAmountRow(TQRListForm& form) {
+// Where the order's and the receipt's rules end: their texts stay left of it.
+constexpr double kOrderRight = 496;
+constexpr double kReceiptRight = 758;
+// The smallest character height a text of the order is shrunk to (6 pt).
+constexpr int kLeastHeight = 8;
+
+// Fonts of labels made smaller for one order and given back once it is laid out, so that the
+// template keeps the fonts the font settings gave it.
+class FontsOfOneOrder {
+public:
+    FontsOfOneOrder() = default;
+    FontsOfOneOrder(const FontsOfOneOrder&) = delete;
+    FontsOfOneOrder& operator=(const FontsOfOneOrder&) = delete;
+    ~FontsOfOneOrder() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) it->first->font = it->second;
+    }
+    void setHeight(ReportItem& item, int height) {
+        saved_.emplace_back(&item, item.font);
+        item.font.height = height;
+    }
+
+private:
+    std::vector<std::pair<ReportItem*, ReportFont>> saved_;
+};
+
+// A text over `count` lines of `width`: broken at blanks in `font`, or in the largest smaller
+// font in which it takes no more lines, down to kLeastHeight; below that the last line takes
+// the rest, so that nothing of the text is lost.
+struct FittedLines {
+    std::vector<std::string> lines;
+    int height = 0;
+};
+
+FittedLines fitOverLines(FontCache& fonts, ReportFont font, std::string_view text, double width, std::size_t count) {
+    FittedLines fitted;
+    for (;; --font.height) {
+        fitted.lines = fonts.breakLines(font, text, width);
+        fitted.height = font.height;
+        if (fitted.lines.size() <= count || font.height <= kLeastHeight) break;
+    }
+    while (fitted.lines.size() > count) {
+        std::string last = fitted.lines.back();
+        fitted.lines.pop_back();
+        fitted.lines.back() += " " + last;
+    }
+    fitted.lines.resize(count);
+    return fitted;
+}
+
+double widthOf(FontCache& fonts, const ReportItem& item, int height) {
+    ReportFont f = item.font;
+    f.height = height;
+    return fonts.textWidth(f, QString::fromStdString(item.text));
+}
+
+// The amount in words on the order: on the one line of QRLabel42 while it fits before the end
+// of the rules; otherwise over two lines, the first on the rule above it (QRLabel81).
+void placeOrderWords(TQRListForm& form, FontCache& fonts, FontsOfOneOrder& shrunk, const std::string& words) {
+    form.QRLabel81.text.clear();
+    form.QRLabel42.text = words;
+    const double width = kOrderRight - form.QRLabel42.x;
+    if (widthOf(fonts, form.QRLabel42, form.QRLabel42.font.height) <= width) return;
+    const FittedLines fitted = fitOverLines(fonts, form.QRLabel42.font, words, width, 2);
+    form.QRLabel81.text = fitted.lines[0];
+    form.QRLabel42.text = fitted.lines[1];
+    if (fitted.height == form.QRLabel42.font.height) return;
+    shrunk.setHeight(form.QRLabel81, fitted.height);
+    shrunk.setHeight(form.QRLabel42, fitted.height);
+}
+
+// The words on the receipt's three lines: broken by the count of their blanks while every
+// line so made fits the receipt; otherwise as many words to a line as fit.
+void placeReceiptWords(TQRListForm& form, FontCache& fonts, FontsOfOneOrder& shrunk, const std::string& words) {
+    ReportItem* lines[] = {&form.QRLabel61, &form.QRLabel63, &form.QRLabel68};
+    const double width = kReceiptRight - form.QRLabel61.x;
+    const std::array<std::string, 3> byBlanks = receiptWordLines(words);
+    bool fit = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        lines[i]->text = byBlanks[i];
+        fit = fit && widthOf(fonts, *lines[i], lines[i]->font.height) <= width;
+    }
+    if (fit) return;
+    const FittedLines fitted = fitOverLines(fonts, form.QRLabel61.font, words, width, 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        lines[i]->text = fitted.lines[i];
+        if (fitted.height != lines[i]->font.height) shrunk.setHeight(*lines[i], fitted.height);
+    }
+}
+
+// The receipt's rows "С НДС ... <amount> руб., в т.ч. НДС" and "<VAT> руб.": each text starts
+// at its design place, or further right when the text before it reaches that far; a first row
+// that would run past the end of the receipt is set smaller, down to kLeastHeight.
+void placeReceiptAmountRow(TQRListForm& form, FontCache& fonts, FontsOfOneOrder& shrunk) {
     constexpr double kAmountX = 600;
     constexpr double kRublesX = 664;
+    constexpr double kVatRublesX = 608;
     constexpr double kGap = 4;
-    FontCache fonts;
-    const auto right = [&](const ReportItem& item) {
-        return item.x + fonts.textWidth(item.font, QString::fromStdString(item.text));
-    };
-    form.QRLabel65.x = std::max(kAmountX, right(form.QRLabel54) + kGap);
-    form.QRLabel69.x = std::max(kRublesX, right(form.QRLabel65) + kGap);
+    form.QRLabel73.x =
+        std::max(kVatRublesX, form.QRLabel72.x + widthOf(fonts, form.QRLabel72, form.QRLabel72.font.height) + kGap);
+    const int design = form.QRLabel54.font.height;
+    int height = design;
+    for (;; --height) {
+        form.QRLabel65.x = std::max(kAmountX, form.QRLabel54.x + widthOf(fonts, form.QRLabel54, height) + kGap);
+        form.QRLabel69.x = std::max(kRublesX, form.QRLabel65.x + widthOf(fonts, form.QRLabel65, height) + kGap);
+        if (form.QRLabel69.x + widthOf(fonts, form.QRLabel69, height) <= kReceiptRight || height <= kLeastHeight) break;
+    }
+    if (height == design) return;
+    for (ReportItem* item : {&form.QRLabel54, &form.QRLabel65, &form.QRLabel69}) shrunk.setHeight(*item, height);
 }
 
 }  // namespace
@@ -107,7 +206,6 @@ LaidOutReport cashOrderDocument(InvoiceRules& rules, TQRListForm& form, const Ca
     const IncludedVat vat = includedVat(dm.Table7, amount);
     const std::string vatText = general(vat.amount);
     const std::string words = SumToWords(amount);
-    const std::array<std::string, 3> wordLines = receiptWordLines(words);
 
     const std::string basis = "оплата счета № " + header.fieldByName("НОМЕР_Ф").asString() + "            от " +
                               header.fieldByName("ДАТА_РАЗ").asString();
@@ -122,16 +220,18 @@ LaidOutReport cashOrderDocument(InvoiceRules& rules, TQRListForm& form, const Ca
     form.QRLabel47.text = form.QRLabel65.text = amountText;
     form.QRLabel40.text = form.QRLabel60.text = client;
     form.QRLabel41.text = form.QRLabel64.text = basis;
-    form.QRLabel42.text = words;
     form.QRLabel9.text = " в т.ч. НДС " + vatRatesText(vat.rates, true) + " " + vatText + " руб.";
     form.QRLabel54.text = "С НДС " + vatRatesText(vat.rates, false);
-    form.QRLabel61.text = wordLines[0];
-    form.QRLabel63.text = wordLines[1];
-    form.QRLabel68.text = wordLines[2];
-    placeReceiptAmountRow(form);
+    FontCache fonts;
+    FontsOfOneOrder shrunk;
+    placeOrderWords(form, fonts, shrunk, words);
+    placeReceiptWords(form, fonts, shrunk, words);
+    placeReceiptAmountRow(form, fonts, shrunk);
 
     TableCursor requisites(dm.Table12);
     ReportData data;
     data.add(kCashOrderRequisites, requisites);
-    return layoutReport(form.QuickReport, data);
+    LaidOutReport report = layoutReport(form.QuickReport, data);
+    nameDocument(report, "Приходный кассовый ордер", header.fieldByName("НОМЕР_Ф").asString(), request.orderDate, firm);
+    return report;
 }

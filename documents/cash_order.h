@@ -55,10 +55,17 @@ std::array<std::string, 3> receiptWordLines(std::string_view words);
 //    ends it here, before any label changes;
 // 4. the labels filled: the firm (ПОСТАВЩИК of the current requisites), the OKPO code, the
 //    order date, the amount, the VAT, the client, the basis "оплата счета № <number>
-//    <twelve blanks>от <invoice date>", the words whole and in three receipt lines, the VAT
-//    line " в т.ч. НДС <rates> <VAT> руб." and the receipt's "С НДС <rates>"; the document
-//    number boxes emptied. On the receipt the amount and "руб., в т.ч. НДС" move right as far
-//    as a longer rate text needs;
-// 5. the page laid out, with the requisite fields read from the current requisites record.
+//    <twelve blanks>от <invoice date>", the words, the VAT line " в т.ч. НДС <rates> <VAT>
+//    руб." and the receipt's "С НДС <rates>"; the document number boxes emptied. No text runs
+//    past the end of the order's or the receipt's rules: the words stand on one line of the
+//    order, or on two (the rule above theirs taking the first); on the receipt's three lines
+//    they are broken by receiptWordLines while its lines fit, else as many words to a line as
+//    fit; words that need more lines than the form gives, even so, are set smaller. On the
+//    receipt the amount and "руб., в т.ч. НДС" move right as far as a longer rate text needs,
+//    and the row is set smaller when it would reach past the receipt. The fonts so changed
+//    are the template's again once the page is laid out;
+// 5. the page laid out, with the requisite fields read from the current requisites record,
+//    titled "Приходный кассовый ордер № <invoice number> от <order date>" and authored by the
+//    firm.
 // A failing step ends it with the table layer's exception; what was done before stays done.
 LaidOutReport cashOrderDocument(InvoiceRules& rules, TQRListForm& form, const CashOrderRequest& request);

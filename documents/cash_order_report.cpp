@@ -88,6 +88,7 @@ const Piece kPieces[] = {
     {"QRLabel33", Piece::Text, 16, 344, 477, 14, "Основание: _____________________________________________________________________", 0},
     {"QRLabel41", Piece::Filled, 88, 336, 53, 14, nullptr, kSeeThrough},   // basis
     {"QRLabel34", Piece::Text, 16, 368, 480, 14, "________________________________________________________________________________", 0},
+    {"QRLabel81", Piece::Filled, 16, 360, 53, 14, nullptr, 0},   // the first line of long words
     {"QRLabel35", Piece::Text, 16, 392, 480, 14, "________________________________________________________________________________", 0},
     {"QRLabel42", Piece::Filled, 16, 384, 53, 14, nullptr, 0},   // amount in words
     {"QRLabel37", Piece::Text, 16, 416, 480, 14, "________________________________________________________________________________", 0},
@@ -201,7 +202,8 @@ TQRListForm::TQRListForm()
       QRLabel68(QuickReport.item("QRLabel68")), QRLabel69(QuickReport.item("QRLabel69")), QRLabel70(QuickReport.item("QRLabel70")),
       QRLabel71(QuickReport.item("QRLabel71")), QRLabel72(QuickReport.item("QRLabel72")), QRLabel73(QuickReport.item("QRLabel73")),
       QRLabel74(QuickReport.item("QRLabel74")), QRLabel75(QuickReport.item("QRLabel75")), QRLabel76(QuickReport.item("QRLabel76")),
-      QRLabel77(QuickReport.item("QRLabel77")), QRLabel80(QuickReport.item("QRLabel80")), QRShape1(QuickReport.item("QRShape1")),
+      QRLabel77(QuickReport.item("QRLabel77")), QRLabel80(QuickReport.item("QRLabel80")),
+      QRLabel81(QuickReport.item("QRLabel81")), QRShape1(QuickReport.item("QRShape1")),
       QRShape2(QuickReport.item("QRShape2")), QRShape3(QuickReport.item("QRShape3")), QRShape4(QuickReport.item("QRShape4")),
       QRShape5(QuickReport.item("QRShape5")), QRShape6(QuickReport.item("QRShape6")), QRShape7(QuickReport.item("QRShape7")),
       QRShape8(QuickReport.item("QRShape8")), QRShape9(QuickReport.item("QRShape9")), QRShape10(QuickReport.item("QRShape10")),

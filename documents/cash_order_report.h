@@ -25,8 +25,9 @@ public:
     // 4: КАССИР). The labels the order fills: QRLabel70 and 71 the firm, QRLabel14 the OKPO
     // code, QRLabel45 and 59 the document number (left empty), QRLabel46 and 51 the order
     // date, QRLabel47 and 65 the amount, QRLabel72 the VAT amount, QRLabel40 and 60 the
-    // client, QRLabel41 and 64 the basis, QRLabel42 the words, QRLabel61, 63 and 68 the words
-    // in three receipt lines, QRLabel9 the VAT line, QRLabel54 the receipt's rate text.
+    // client, QRLabel41 and 64 the basis, QRLabel42 the words (QRLabel81 on the rule above it
+    // takes their first line when they need two), QRLabel61, 63 and 68 the words in three
+    // receipt lines, QRLabel9 the VAT line, QRLabel54 the receipt's rate text.
     ReportItem &QRLabel1, &QRLabel2, &QRLabel3, &QRLabel4, &QRLabel5, &QRLabel6;
     ReportItem &QRLabel7, &QRLabel8, &QRLabel9, &QRLabel10, &QRLabel11, &QRLabel12;
     ReportItem &QRLabel13, &QRLabel14, &QRLabel15, &QRLabel16, &QRLabel17, &QRLabel18;
@@ -39,7 +40,7 @@ public:
     ReportItem &QRLabel56, &QRLabel57, &QRLabel58, &QRLabel59, &QRLabel60, &QRLabel61;
     ReportItem &QRLabel62, &QRLabel63, &QRLabel64, &QRLabel65, &QRLabel66, &QRLabel67;
     ReportItem &QRLabel68, &QRLabel69, &QRLabel70, &QRLabel71, &QRLabel72, &QRLabel73;
-    ReportItem &QRLabel74, &QRLabel75, &QRLabel76, &QRLabel77, &QRLabel80, &QRShape1;
+    ReportItem &QRLabel74, &QRLabel75, &QRLabel76, &QRLabel77, &QRLabel80, &QRLabel81, &QRShape1;
     ReportItem &QRShape2, &QRShape3, &QRShape4, &QRShape5, &QRShape6, &QRShape7;
     ReportItem &QRShape8, &QRShape9, &QRShape10, &QRShape11, &QRShape12, &QRShape13;
     ReportItem &QRShape14, &QRShape15, &QRShape16, &QRShape17, &QRShape18, &QRShape19;

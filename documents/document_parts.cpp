@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "data/text_format.h"
+#include "report/report_cursor.h"
+
 ReportTemplate printTablesTemplate(std::string name, std::string title, Orientation orientation) {
     ReportTemplate t;
     t.name = std::move(name);
@@ -39,4 +42,18 @@ void addColumn(ReportBand& header, ReportBand& detail, const DocumentColumn& c, 
     if (c.field)
         detail.add(dataField("Line" + name, c.textX, layout.lineTextY, layout.dataSet, c.field, courierNew(12))
                        .sized(c.textWidth, 0));
+}
+
+std::string printedField(TTable& table, std::string_view field) {
+    TableCursor cursor(table);
+    return std::string(trimBlanks(cursor.text(cursor.fieldIndex(field))));
+}
+
+void nameDocument(LaidOutReport& report, std::string_view document, std::string_view number, std::string_view date,
+                  std::string_view firm) {
+    std::string title(document);
+    if (!trimBlanks(number).empty()) title += " № " + std::string(trimBlanks(number));
+    if (!trimBlanks(date).empty()) title += " от " + std::string(trimBlanks(date));
+    report.title = std::move(title);
+    report.author = std::string(trimBlanks(firm));
 }

@@ -1,10 +1,14 @@
-// The pieces the invoice and the waybill templates share: the data sets they read, their Courier New fonts, the rows of captions and fields, the columns of boxes, titles and line fields.
+// The pieces the documents share: the data sets they read, their Courier New fonts, the rows of captions and fields, the columns of boxes, titles and line fields, the name a document goes by.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "report/report_page.h"
 #include "report/report_template.h"
+
+class TTable;
 
 // The data sets of the documents: the lines of FACTURA.DBF, the record of SV_FACT.DBF, the
 // firm's requisites (post_r.dbf), named after the data sources that show them.
@@ -64,3 +68,12 @@ template <std::size_t N>
 void addColumns(ReportBand& header, ReportBand& detail, const DocumentColumn (&columns)[N], const ColumnLayout& layout) {
     for (const DocumentColumn& c : columns) addColumn(header, detail, c, layout);
 }
+
+// The field of the current record of `table` as a document prints it, without its blanks at
+// either end; "" when the table is closed or empty.
+std::string printedField(TTable& table, std::string_view field);
+
+// Names a laid-out document as a PDF reader or a mail program shows it: the title
+// "<document> № <number> от <date>" (a blank number or date left out) and `firm` as its author.
+void nameDocument(LaidOutReport& report, std::string_view document, std::string_view number, std::string_view date,
+                  std::string_view firm);

@@ -130,5 +130,8 @@ std::optional<LaidOutReport> invoiceDocument(PrintPreparation& preparation, TQRM
     const std::string words = SumToWords(prepared.totalForWords);
     form.QRLabel51.text = preparation.dm().Table6.fieldByName("НОМЕР_Ф").asString();
     form.QRLabel44.text = words;
-    return layOutOverPrintTables(form.QuickReport, preparation.dm());
+    LaidOutReport report = layOutOverPrintTables(form.QuickReport, preparation.dm());
+    nameDocument(report, "Счет-фактура", form.QRLabel51.text, printedField(preparation.dm().Table14, "ДАТА_РАЗ"),
+                 printedField(preparation.dm().Table12, "ПОСТАВЩИК"));
+    return report;
 }

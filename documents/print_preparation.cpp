@@ -100,6 +100,7 @@ void PrintPreparation::copyLines() {
     TField& quantity = lines.fieldByName("КОЛ_ВО");
     TField& net = lines.fieldByName("ЦЕНА");
     TField& gross = lines.fieldByName("ЦЕНА_Р");
+    TField& amount = lines.fieldByName("СУММА");
     TField& printRate = print.fieldByName("НДС");
     TField& printQuantity = print.fieldByName("КОЛ_ВО");
     TField& printNet = print.fieldByName("ЦЕНА_РЕАЛ");
@@ -112,7 +113,9 @@ void PrintPreparation::copyLines() {
         const std::int64_t r = rate.asInteger();
         const std::int64_t q = quantity.asInteger();
         const Money priceNet = net.asFloat();
-        const Money priceGross = gross.asFloat();
+        // The price with VAT and the line's sum as the recomputation of the first step took
+        // and stored them: the invoice tab, the payments and the cash order show the same.
+        const Money priceGross = InvoiceRules::amountPrice(gross.asFloat());
         print.append();
         for (const auto& [from, to] : texts) to->setAsString(from->asString());
         printRate.setAsInteger(r);
@@ -120,7 +123,7 @@ void PrintPreparation::copyLines() {
         printNet.setAsFloat(static_cast<double>(priceNet.value()));
         printGross.setAsFloat(static_cast<double>(priceGross.value()));
         sumNet.setAsFloat(static_cast<double>(priceNet * static_cast<Extended>(q)));
-        sumGross.setAsFloat(static_cast<double>(priceGross * static_cast<Extended>(q)));
+        sumGross.setAsFloat(amount.asFloat());
         // The line's VAT from the two sums as the record holds them, so that its last digits
         // follow the decimals of the print table.
         const Money held = sumGross.asFloat();

@@ -30,8 +30,10 @@ struct PreparedInvoice {
 //    emptied by their files and opened again exclusively; they stay open so until the
 //    program ends;
 // 3. one FACTURA.DBF record per line of the invoice, the line grid let go of meanwhile: the
-//    texts copied, the rate and the quantity, the prices without and with VAT, their products
-//    with the quantity unrounded, and the line's VAT as the difference of the two sums as the
+//    texts copied, the rate and the quantity, the price without VAT (ЦЕНА) and its product
+//    with the quantity unrounded, the price with VAT and the sum with VAT as the first step
+//    reckoned and stored them (ЦЕНА_Р rounded to kopecks, СУММА), so that the documents show
+//    the total of the invoice tab; and the line's VAT as the difference of the two sums as the
 //    record holds them;
 // 4. the sums with VAT and the VAT sums of the lines at 20, 10 and 0 % added up and rounded
 //    to 2 decimals; a line at any other rate enters no rate total;

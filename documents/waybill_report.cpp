@@ -75,5 +75,8 @@ TQRMDForm1::TQRMDForm1() : QuickReport(waybillTemplate()), QRLabel51(QuickReport
 LaidOutReport waybillDocument(PrintPreparation& preparation, TQRMDForm1& form) {
     preparation.run();
     form.QRLabel51.text = preparation.dm().Table6.fieldByName("НОМЕР_Ф").asString();
-    return layOutOverPrintTables(form.QuickReport, preparation.dm());
+    LaidOutReport report = layOutOverPrintTables(form.QuickReport, preparation.dm());
+    nameDocument(report, "Накладная", form.QRLabel51.text, printedField(preparation.dm().Table14, "ДАТА_РАЗ"),
+                 printedField(preparation.dm().Table12, "ПОСТАВЩИК"));
+    return report;
 }

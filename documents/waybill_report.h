@@ -23,5 +23,6 @@ extern TQRMDForm1* QRMDForm1;
 
 // What "Накладная" does up to the preview: runs the print preparation for the current invoice
 // (without the message about a missing client: the buyer block then stays empty), sets
-// QRLabel51 to the invoice number and lays the waybill out over the print tables.
+// QRLabel51 to the invoice number and lays the waybill out over the print tables, titled
+// "Накладная № <number> от <date printed>" and authored by the firm.
 LaidOutReport waybillDocument(PrintPreparation& preparation, TQRMDForm1& form);

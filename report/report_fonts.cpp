@@ -88,3 +88,28 @@ double FontCache::wrappedHeight(const ReportFont& font, double width, const QStr
     const QRectF r = get(font).metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return r.height();
 }
+
+std::vector<std::string> FontCache::breakLines(const ReportFont& font, std::string_view text, double width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t lineEnd = 0;   // where the words of the line end in `text`
+    for (std::size_t start = text.find_first_not_of(' '); start != std::string_view::npos;
+         start = text.find_first_not_of(' ', lineEnd)) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty()) {
+            std::string longer = line + std::string(text.substr(lineEnd, end - lineEnd));
+            if (textWidth(font, QString::fromStdString(longer)) <= width) {
+                line = std::move(longer);
+                lineEnd = end;
+                continue;
+            }
+            lines.push_back(std::move(line));
+        }
+        line = std::string(word);
+        lineEnd = end;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}

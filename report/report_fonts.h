@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     double lineHeight(const ReportFont& font) { return get(font).metrics.height(); }
     // The height of `text` broken into lines of at most `width`.
     double wrappedHeight(const ReportFont& font, double width, const QString& text);
+    // `text` (UTF-8) broken at blanks into lines of at most `width`, as many words to a line
+    // as fit; the blanks between the words of a line stay as they are, those at a break go. A
+    // word wider than `width` stands on a line of its own, whole.
+    std::vector<std::string> breakLines(const ReportFont& font, std::string_view text, double width);
 
 private:
     Entry& entry(const ReportFont& font);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <string_view>
 
 #include "data/text_format.h"
 #include "report/report_fonts.h"
@@ -20,11 +21,70 @@ ReportCursor* ReportData::find(std::string_view name) const {
 
 namespace {
 
+// The smallest character height a figure is shrunk to: two thirds of its own, and no less
+// than 8 units (6 pt), which still reads on paper.
+int figureFloor(int height) { return std::min(height, std::max(8, (2 * height + 2) / 3)); }
+
+// How close a widened figure comes to a line or a text beside it.
+constexpr double kFigureGap = 1;
+
+// The text with every control character (a tab, a line feed, the C1 controls) as a blank: a
+// tab in a client's name would otherwise throw the rest of it to a tab stop.
+std::string printableText(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            text[i] = ' ';
+        } else if (c == 0xc2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9f) text.replace(i, 2, " ");
+        }
+    }
+    return text;
+}
+
+// A text that is a figure: digits, a sign in front, decimal and group separators (a point, a
+// comma, a blank, a no-break space) and an exponent; amounts, quantities, codes and dates.
+bool isFigure(std::string_view text) {
+    text = trimBlanks(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' || c == ',' || c == ' ') {
+            continue;
+        } else if (text.substr(i, 2) == "\xc2\xa0") {
+            ++i;
+        } else if (text.substr(i, 3) == "\xe2\x80\xaf") {
+            i += 2;
+        } else if ((c == 'E' || c == 'e') && digits) {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+            if (j == text.size()) return false;
+            for (; j < text.size(); ++j)
+                if (text[j] < '0' || text[j] > '9') return false;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 // What an item reads, resolved once before the layout starts.
 struct ItemPlan {
     ReportCursor* cursor = nullptr;
     int field = -1;
     int sum = -1;   // the item's slot in the sums
+};
+
+// Where a figure stands among the primitives of the band being placed.
+struct PendingFigure {
+    std::size_t primitive;
+    const ReportItem* item;
 };
 
 struct PendingCount {
@@ -53,6 +113,9 @@ private:
     void emitShape(const ReportItem& item, double bx, double by, double extra);
     void emitSymbol(const ReportItem& item, const ItemPlan& plan, double bx, double by);
     void placeText(PagePrimitive& p, const ReportItem& item, double bx);
+    void fitFigure(std::size_t bandStart, const PendingFigure& figure);
+    void setFontHeight(PagePrimitive& p, int height);
+    std::pair<double, double> blankAround(std::size_t bandStart, std::size_t index);
     double textHeight(const ReportItem& item, const std::string& text);
     void newPage();
     ReportPage& page() { return out_.pages.back(); }
@@ -67,6 +130,7 @@ private:
     std::vector<int> sumFields_;   // per sum: the field of the detail data set it adds
     ReportCursor* detail_ = nullptr;
     std::vector<PendingCount> pendingCounts_;
+    std::vector<PendingFigure> figures_;   // of the band being placed
     double left_ = 0;
     double top_ = 0;
     double bottom_ = 0;
@@ -128,14 +192,14 @@ std::string Layout::systemText(const ReportItem& item) const {
 
 std::string Layout::itemText(const ReportItem& item, const ItemPlan& plan) const {
     switch (item.kind) {
-    case ItemKind::Label: return item.text;
+    case ItemKind::Label: return printableText(item.text);
     case ItemKind::DataField: {
         std::string t = plan.cursor->text(plan.field);
-        if (item.mask.empty() || trimBlanks(t).empty()) return t;
+        if (item.mask.empty() || trimBlanks(t).empty()) return printableText(std::move(t));
         return formatMasked(plan.cursor->number(plan.field), item.mask, options_.separators);
     }
     case ItemKind::Sum: return formatMasked(sums_[static_cast<std::size_t>(plan.sum)], item.mask, options_.separators);
-    case ItemKind::SystemData: return systemText(item);
+    case ItemKind::SystemData: return printableText(systemText(item));
     case ItemKind::Shape:
     case ItemKind::QrCode: break;
     }
@@ -182,6 +246,9 @@ void Layout::emitText(const ReportItem& item, const ItemPlan& plan, double bx, d
     p.opaque = !item.transparent;
     p.rect = {bx + item.x, by + item.y, item.width, textHeight(item, p.text)};
     placeText(p, item, bx);
+    if ((item.kind == ItemKind::DataField || item.kind == ItemKind::Sum) && !item.autoSize && !p.wordWrap &&
+        isFigure(p.text))
+        figures_.push_back({page().primitives.size() - 1, &item});
     if (item.kind == ItemKind::SystemData && item.system == SystemValue::PageCount)
         pendingCounts_.push_back({out_.pages.size() - 1, page().primitives.size() - 1, &item, bx});
 
@@ -234,13 +301,97 @@ void Layout::emitSymbol(const ReportItem& item, const ItemPlan& plan, double bx,
 }
 
 void Layout::emitBand(const ReportBand& band, std::size_t bandIndex, double extra) {
+    const std::size_t bandStart = page().primitives.size();
+    figures_.clear();
     for (std::size_t i = 0; i < band.items.size(); ++i) {
         const ReportItem& item = band.items[i];
         if (item.isText()) emitText(item, plans_[bandIndex][i], left_, y_);
         else if (item.kind == ItemKind::QrCode) emitSymbol(item, plans_[bandIndex][i], left_, y_);
         else emitShape(item, left_, y_, extra);
     }
+    for (const PendingFigure& f : figures_) fitFigure(bandStart, f);
     y_ += band.height + extra;
+}
+
+// A smaller font keeps the baseline of the item's own, so that a shrunk figure stands on the
+// line of its neighbours.
+void Layout::setFontHeight(PagePrimitive& p, int height) {
+    ReportFont smaller = p.font;
+    smaller.height = height;
+    const double shift = fonts_.get(p.font).metrics.ascent() - fonts_.get(smaller).metrics.ascent();
+    p.font = smaller;
+    p.rect.y += shift;
+    p.rect.height = std::max(0.0, p.rect.height - shift);
+}
+
+// The blank to the left and the right of a primitive of the band: up to the nearest text,
+// the nearest edge of a box or the nearest vertical line at its height, or the paper's edge.
+std::pair<double, double> Layout::blankAround(std::size_t bandStart, std::size_t index) {
+    const std::vector<PagePrimitive>& all = page().primitives;
+    const PageRect r = all[index].rect;
+    double left = 0;
+    double right = out_.width;
+    const auto obstacle = [&](double from, double to, bool edge) {
+        if (to <= r.x + 0.01) left = std::max(left, to + (edge ? kFigureGap : 0));
+        else if (from >= r.right() - 0.01) right = std::min(right, from - (edge ? kFigureGap : 0));
+    };
+    for (std::size_t i = bandStart; i < all.size(); ++i) {
+        const PagePrimitive& o = all[i];
+        if (i == index || o.rect.y >= r.bottom() || o.rect.bottom() < r.y) continue;
+        switch (o.kind) {
+        case PagePrimitive::Kind::Text:
+            if (!trimBlanks(o.text).empty()) obstacle(o.rect.x, o.rect.right(), true);
+            break;
+        case PagePrimitive::Kind::Box:
+            obstacle(o.rect.x, o.rect.x + o.penWidth, true);
+            obstacle(o.rect.right() - o.penWidth, o.rect.right(), true);
+            break;
+        case PagePrimitive::Kind::Line:
+            if (o.rect.width == 0) obstacle(o.rect.x, o.rect.x + o.penWidth, true);
+            break;
+        }
+    }
+    return {left, right};
+}
+
+// A figure is printed whole or not at all: one wider than its place is set in a smaller font,
+// down to figureFloor; beyond that it takes the blank beside it at that size, and what does
+// not fit even so stops the layout with a message naming the item.
+void Layout::fitFigure(std::size_t bandStart, const PendingFigure& figure) {
+    constexpr double kTolerance = 0.01;
+    PagePrimitive& p = page().primitives[figure.primitive];
+    const QString text = QString::fromStdString(p.text);
+    const auto widthAt = [&](int height) {
+        ReportFont f = p.font;
+        f.height = height;
+        return fonts_.textWidth(f, text);
+    };
+    if (widthAt(p.font.height) <= p.rect.width + kTolerance) return;
+    const int floor = figureFloor(p.font.height);
+    for (int h = p.font.height - 1; h >= floor; --h) {
+        if (widthAt(h) <= p.rect.width + kTolerance) {
+            setFontHeight(p, h);
+            return;
+        }
+    }
+    const double need = widthAt(floor);
+    const auto [left, right] = blankAround(bandStart, figure.primitive);
+    if (need > right - left + kTolerance) {
+        const ReportItem& item = *figure.item;
+        ReportFont least = p.font;
+        least.height = floor;
+        throw ReportError("Отчет «" + tpl_.name + "»: число «" + std::string(trimBlanks(p.text)) + "» (элемент " + item.name +
+                          (item.field.empty() ? "" : ", поле " + item.field) +
+                          ") не помещается на своем месте даже шрифтом " + std::to_string(least.points()) +
+                          " пт. Документ не построен, чтобы не напечатать число не целиком.");
+    }
+    setFontHeight(p, floor);
+    double x = p.rect.x;
+    if (p.alignment == Alignment::Right) x = p.rect.right() - need;
+    else if (p.alignment == Alignment::Center) x = p.rect.x + (p.rect.width - need) / 2;
+    x = std::clamp(x, left, std::max(left, right - need));
+    p.rect.x = x;
+    p.rect.width = need;
 }
 
 void Layout::newPage() {

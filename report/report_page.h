@@ -63,7 +63,8 @@ struct ReportPage {
 };
 
 struct LaidOutReport {
-    std::string title;
+    std::string title;            // the document's title: the template's, or what the document names it
+    std::string author;           // who issues it (the firm); empty: none
     PaperSize paper = PaperSize::A4;
     Orientation orientation = Orientation::Portrait;
     double width = 0;             // the paper, orientation applied, in units

@@ -1,11 +1,14 @@
 // Painting laid-out pages: one painting step for the screen, a PDF file and an image (a printer paints through it too).
 #include "report/report_painter.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +154,47 @@ QString pdfFailure(const QString& path, const QSaveFile& file) {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(QDir::toNativeSeparators(path), why);
 }
 
+// A text of the PDF's information: UTF-16 with its byte order mark, in hexadecimal.
+QByteArray pdfText(const QString& text) {
+    QByteArray bytes("\xfe\xff", 2);
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() >> 8);
+        bytes += static_cast<char>(c.unicode() & 0xff);
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+// Qt's PDF writer names no author. The information of the document (title, author, creator,
+// producer, date) is therefore written anew, as an update appended to the file in the way PDF
+// amends a file, which readers take in place of the first. A file whose end is not as Qt
+// writes it is left as it is.
+void appendDocumentInfo(QByteArray& pdf, const LaidOutReport& report) {
+    static const QRegularExpression kTrailer(QStringLiteral(
+        R"(trailer\s*<<(?:(?!>>).)*?/Size\s+(\d+)(?:(?!>>).)*?>>\s*startxref\s+(\d+)\s+%%EOF\s*$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression kRoot(QStringLiteral(R"(/Root\s+(\d+\s+\d+\s+R))"));
+    const qsizetype tail = std::max<qsizetype>(0, pdf.size() - 1024);
+    const QString end = QString::fromLatin1(pdf.mid(tail));
+    const QRegularExpressionMatch trailer = kTrailer.match(end);
+    if (!trailer.hasMatch()) return;
+    const QRegularExpressionMatch root = kRoot.match(end, trailer.capturedStart());
+    if (!root.hasMatch()) return;
+    const QByteArray info = trailer.captured(1).toLatin1();   // the first free object number
+    const QByteArray previous = trailer.captured(2).toLatin1();
+
+    if (!pdf.endsWith('\n')) pdf += '\n';
+    const qsizetype infoAt = pdf.size();
+    pdf += info + " 0 obj\n<<\n/Title " + pdfText(QString::fromStdString(report.title));
+    if (!report.author.empty()) pdf += "\n/Author " + pdfText(QString::fromStdString(report.author));
+    pdf += "\n/Creator " + pdfText(QStringLiteral("Счета-фактуры")) + "\n/Producer " +
+           pdfText(QStringLiteral("Qt ") + QLatin1String(qVersion())) + "\n/CreationDate (D:" +
+           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)\n>>\nendobj\n";
+    const qsizetype xrefAt = pdf.size();
+    pdf += "xref\n" + info + " 1\n" + QByteArray::number(infoAt).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<<\n/Size " + QByteArray::number(info.toLongLong() + 1) + "\n/Root " + root.captured(1).toLatin1() +
+           "\n/Info " + info + " 0 R\n/Prev " + previous + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const ReportPage& page) {
@@ -211,9 +255,13 @@ QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi) {
 void writePdf(const LaidOutReport& report, const QString& path) {
     QSaveFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) throw ReportError(pdfFailure(path, file).toStdString());
+    // The document is made in memory, its information amended, and then written.
+    QByteArray pdf;
     {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
         constexpr int kResolution = 1200;
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
         writer.setPageLayout(pageLayout(report));
         writer.setTitle(QString::fromStdString(report.title));
@@ -229,5 +277,6 @@ void writePdf(const LaidOutReport& report, const QString& path) {
         }
         painter.end();
     }
-    if (!file.commit()) throw ReportError(pdfFailure(path, file).toStdString());
+    appendDocumentInfo(pdf, report);
+    if (file.write(pdf) != pdf.size() || !file.commit()) throw ReportError(pdfFailure(path, file).toStdString());
 }

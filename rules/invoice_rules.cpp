@@ -115,8 +115,11 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
         const std::int64_t quantity = lines.fieldByName("КОЛ_ВО").asInteger();
         const Money price = lines.fieldByName("ЦЕНА_Р").asFloat();
         const std::int64_t rate = lines.fieldByName("НДС").asInteger();
-        const Money net = RoundFixed(price / (static_cast<Extended>(rate) * 0.01L + 1), 3);
-        const Money amount = RoundFixed(price, 2) * static_cast<Extended>(quantity);
+        // Both the price without VAT and the amount come from the price in kopecks, so that the
+        // VAT a document shows as their difference is the rate's share of the amount.
+        const Money priceWithVat = amountPrice(price);
+        const Money net = RoundFixed(priceWithVat / (static_cast<Extended>(rate) * 0.01L + 1), 3);
+        const Money amount = priceWithVat * static_cast<Extended>(quantity);
         total = total + amount;
         if (!inEdit(lines)) lines.edit();
         lines.fieldByName("ЦЕНА").setAsFloat(static_cast<double>(net.value()));

@@ -63,13 +63,16 @@ public:
     // invoice: the conversion of its empty key fails and nothing changes.
     void totalAction();
 
-    // Recomputes every line of invoice `key`: ЦЕНА = ЦЕНА_Р / (1 + НДС/100) rounded to 3
-    // decimals, СУММА = ЦЕНА_Р rounded to 2 times КОЛ_ВО, rounded to 2; returns the sum of the
+    // Recomputes every line of invoice `key` from its price in kopecks (ЦЕНА_Р rounded to 2):
+    // ЦЕНА = that price / (1 + НДС/100) rounded to 3 decimals, СУММА = that price times
+    // КОЛ_ВО, rounded to 2; returns the sum of the
     // unrounded products rounded to 2 decimals. Posts pending edits of the line and header
     // tables first, and reopens the line table on "zakaz.dbf" in the database directory,
     // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
     // grid is detached meanwhile (and stays detached when a step fails).
     Extended RecalcOrder(std::int64_t key);
+    // The price with VAT a line's СУММА is reckoned from: its ЦЕНА_Р rounded to kopecks.
+    static Money amountPrice(Money typedPrice) { return RoundFixed(typedPrice, 2); }
 
     // The invoice change: orders the line table by ЗАКАЗ and, unless the key text is blank,
     // narrows it to that invoice.

@@ -272,7 +272,7 @@ TEST_F(InvoiceTest, TheTotalRecomputesEveryLineAndStoresTheInvoiceTotal) {
     };
     const std::vector<Case> cases{
         {1, {8.333}, {70.00}, 70.00},
-        {2, {1.046, 0.083}, {2.50, 0.30}, 2.80},
+        {2, {1.042, 0.083}, {2.50, 0.30}, 2.80},   // 1.255 is reckoned at 1.25, without VAT too
         {3, {10.000, 5.55, 0}, {11.00, 22.20, 0}, 33.20},
         {4, {}, {}, 0},
     };

@@ -14,6 +14,7 @@
 #include "rules/amount_in_words.h"
 #include "documents/cash_order.h"
 #include "documents/cash_order_report.h"
+#include "documents/report_font_settings.h"
 #include "rules/invoice_rules.h"
 #include "report/report_fonts.h"
 #include "support/db_builder.h"
@@ -26,6 +27,7 @@ namespace {
 enum Kind { Fixed, Filled, Field, Box, VLine, HLine };
 // What a filled label shows.
 enum Slot { None, Firm, Okpo, Empty, OrderDate, Amount, Vat, Client, Basis, Words, Words1, Words2, Words3, VatLine, Rates };
+// QRLabel81, on the rule above the words, takes their first line only when they need two.
 
 struct Component {
     const char* name;
@@ -98,6 +100,7 @@ const Component kForm[] = {
     {"QRLabel41", Filled, 88, 336, 53, 14, 11, false, false, true, nullptr, Basis},
     {"QRLabel33", Fixed, 16, 344, 477, 14, 11, false, false, false, "Основание: _____________________________________________________________________"},
     {"QRLabel34", Fixed, 16, 368, 480, 14, 11, false, false, false, "________________________________________________________________________________"},
+    {"QRLabel81", Filled, 16, 360, 53, 14, 11, false, false, false, nullptr, Empty},
     {"QRLabel42", Filled, 16, 384, 53, 14, 11, false, false, false, nullptr, Words},
     {"QRLabel35", Fixed, 16, 392, 480, 14, 11, false, false, false, "________________________________________________________________________________"},
     {"QRLabel9", Filled, 16, 411, 47, 14, 11, false, false, false, nullptr, VatLine},
@@ -261,7 +264,9 @@ TEST_F(CashOrderTest, ThePageHasEveryComponentOfTheFormAtItsPlaceInItsFontWithIt
     ASSERT_EQ(report.pages.size(), 1u);
     EXPECT_EQ(report.orientation, Orientation::Portrait);
     EXPECT_EQ(report.paper, PaperSize::A4);
-    EXPECT_EQ(report.title, "QuickReport Template");
+    EXPECT_EQ(form.QuickReport.settings.title, "QuickReport Template");
+    EXPECT_EQ(report.title, "Приходный кассовый ордер № 15 от 20.03.2024");
+    EXPECT_EQ(report.author, "ООО Ромашка");
     const double top = form.QuickReport.settings.topMargin;
     EXPECT_EQ(form.QuickReport.settings.leftMargin, 0);
     ASSERT_EQ(form.QuickReport.bands.size(), 1u);
@@ -341,7 +346,7 @@ TEST_F(CashOrderTest, ThePageHasEveryComponentOfTheFormAtItsPlaceInItsFontWithIt
     }
     // Nothing else is on the page.
     EXPECT_EQ(page.primitives.size(), std::size(kForm));
-    EXPECT_EQ(texts, 81u);
+    EXPECT_EQ(texts, 82u);
 }
 
 TEST_F(CashOrderTest, TheArialOfTheFormResolvesToItsMetricCompatibleFace) {
@@ -353,7 +358,8 @@ TEST_F(CashOrderTest, TextsOverARuleArePaintedAfterIt) {
     // A text that is not transparent blanks what was painted before it: a rule of underscores
     // painted after the text over it would cut its lower part off.
     const std::pair<const char*, const char*> overRules[] = {
-        {"QRLabel40", "QRLabel32"}, {"QRLabel41", "QRLabel33"}, {"QRLabel42", "QRLabel35"}, {"QRLabel9", "QRLabel37"},
+        {"QRLabel40", "QRLabel32"}, {"QRLabel41", "QRLabel33"}, {"QRLabel81", "QRLabel34"}, {"QRLabel42", "QRLabel35"},
+        {"QRLabel9", "QRLabel37"},
         {"QRLabel60", "QRLabel49"}, {"QRLabel64", "QRLabel56"}, {"QRLabel61", "QRLabel55"}, {"QRLabel63", "QRLabel57"},
         {"QRLabel68", "QRLabel58"}, {"QRLabel54", "QRLabel66"}, {"QRLabel65", "QRLabel66"}, {"QRLabel69", "QRLabel66"},
         {"QRLabel72", "QRLabel67"}, {"QRLabel73", "QRLabel67"}, {"QRLabel51", "QRLabel62"}};
@@ -416,6 +422,68 @@ TEST_F(CashOrderTest, ATotalBeyondTheWordsStopsBeforeAnyLabelChanges) {
     // "Сумма" ran first, and its total stays stored.
     EXPECT_EQ(dm.Table6.fieldByName("СУМ_С_НДС").asFloat(), 2199999978.0);
 }
+
+// The words of a text with its blanks run together: what the lines hold, whatever the breaks.
+std::string wordsOf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+struct LongCase {
+    const char* name;
+    std::vector<LineData> lines;
+    bool twoOrderLines;   // the words take the rule above theirs on the order
+    int pointsMore = 0;   // the sizes changed by the font settings first
+};
+
+const LongCase kLongOrders[] = {
+    {"WordsOfAMillion", {{"1", "1777777.77", "20"}}, true},
+    {"WordsOfTwoMilliards", {{"21", "99999999.99", "20"}}, true},
+    {"MixedRates", {{"20", "99999999.99", "20"}, {"1", "47483647", "10"}, {"1", "0.98", "0"}}, true},
+    {"ShortWords", {{"1", "120", "20"}}, false},
+    {"LargerFonts", {{"21", "99999999.99", "20"}}, true, 2},
+};
+
+class LongOrders : public CashOrderTest, public ::testing::WithParamInterface<LongCase> {};
+
+TEST_P(LongOrders, TextsStayOnTheOrderAndTheReceiptAndLoseNothing) {
+    const LongCase& c = GetParam();
+    invoiceWith(c.lines);
+    AddReportFontSize(form.QuickReport, c.pointsMore);
+    const int height = form.QRLabel42.font.height;
+    const LaidOutReport report = order();
+    const std::string words = SumToWords(parseFloat(text(report, "QRLabel47")));
+    // Every filled text, and the fixed one that follows the amount on the receipt, ends where
+    // the rules of its half end, in a font of 8 units or more.
+    const double orderEnd = item(report, "QRLabel34").rect.right();
+    const double receiptEnd = item(report, "QRLabel49").rect.right();
+    for (const Component& k : kForm) {
+        if (k.kind != Filled && std::string(k.name) != "QRLabel69") continue;
+        const PagePrimitive& p = item(report, k.name);
+        EXPECT_LE(p.rect.right(), (p.rect.x < 512 ? orderEnd : receiptEnd) + 0.01) << k.name << " «" << p.text << "»";
+        EXPECT_GE(p.font.height, 8) << k.name;
+    }
+    EXPECT_EQ(wordsOf(text(report, "QRLabel81") + " " + text(report, "QRLabel42")), wordsOf(words));
+    EXPECT_EQ(text(report, "QRLabel81").empty(), !c.twoOrderLines);
+    EXPECT_EQ(wordsOf(text(report, "QRLabel61") + " " + text(report, "QRLabel63") + " " + text(report, "QRLabel68")),
+              wordsOf(words));
+    // The rows of the rates keep their order: rates, amount, "руб., в т.ч. НДС"; VAT, "руб.".
+    EXPECT_GE(item(report, "QRLabel65").rect.x, item(report, "QRLabel54").rect.right());
+    EXPECT_GE(item(report, "QRLabel69").rect.x, item(report, "QRLabel65").rect.right());
+    EXPECT_GE(item(report, "QRLabel73").rect.x, item(report, "QRLabel72").rect.right());
+    // The template keeps its fonts for the next order.
+    for (const ReportItem* i :
+         {&form.QRLabel42, &form.QRLabel81, &form.QRLabel61, &form.QRLabel68, &form.QRLabel54, &form.QRLabel69})
+        EXPECT_EQ(i->font.height, height) << i->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoices, LongOrders, ::testing::ValuesIn(kLongOrders),
+                         [](const ::testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CashOrderTest, NoCurrentInvoiceStopsWithTheConversionError) {
     openMasterTables(dm, dir.dir());

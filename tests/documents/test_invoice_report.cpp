@@ -3,9 +3,16 @@
 
 #include <algorithm>
 
+#include "data/money.h"
 #include "data/table.h"
+#include "documents/cash_order.h"
+#include "documents/cash_order_report.h"
 #include "rules/amount_in_words.h"
 #include "documents/invoice_report.h"
+#include "documents/waybill_report.h"
+#include "report/report_fonts.h"
+#include "report/report_painter.h"
+#include "support/pdf_info.h"
 #include "page_check.h"
 #include "print_fixture.h"
 #include "support/recording_messages.h"
@@ -212,6 +219,123 @@ TEST_F(InvoiceReportTest, ATotalBeyondWhatCanBeSpelledIsRefusedBeforeTheLabelsCh
     EXPECT_THROW(document(), AmountInWordsError);
     EXPECT_EQ(form.QRLabel51.text, "12");
     EXPECT_EQ(form.QRLabel44.text, "семьдесят рублей  ");
+}
+
+// Every figure of a page (a text of digits, points and minus signs) is printed whole: its
+// text is no wider than its rectangle, in a font of at least 8 units, and, where it stands in
+// a box of the table, within that box.
+void expectFiguresWhole(const ReportPage& page) {
+    FontCache fonts;
+    std::vector<const PagePrimitive*> boxes;
+    for (const PagePrimitive& p : page.primitives)
+        if (p.kind == Kind::Box) boxes.push_back(&p);
+    for (const PagePrimitive& p : page.primitives) {
+        if (p.kind != Kind::Text || p.text.empty() ||
+            p.text.find_first_not_of("0123456789.-") != std::string::npos)
+            continue;
+        SCOPED_TRACE(p.item + " «" + p.text + "»");
+        EXPECT_LE(fonts.textWidth(p.font, QString::fromStdString(p.text)), p.rect.width + 0.01);
+        EXPECT_GE(p.font.height, 8);
+        for (const PagePrimitive* b : boxes) {
+            const double middle = p.rect.x + p.rect.width / 2;
+            if (middle <= b->rect.x || middle >= b->rect.right() || p.rect.y < b->rect.y || p.rect.y >= b->rect.bottom())
+                continue;
+            EXPECT_GE(p.rect.x, b->rect.x);
+            EXPECT_LE(p.rect.right(), b->rect.right());
+        }
+    }
+}
+
+TEST_F(InvoiceReportTest, HugeAmountsArePrintedWholeOnTheInvoiceAndTheWaybill) {
+    struct Case {
+        TypedLine line;
+        const char* item;    // an item of the invoice that used to lose its leading digits
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"600000.00", "1", "20"}, "VatSum", "100000.00"},
+        {{"10000000.00", "10", "0"}, "NetSum", "100000000.00"},
+        {{"1234567.89", "10", "20"}, "LinePrice", "1028806.575"},
+        {{"99999999.99", "21", "10"}, "LineNet", "1909090908.901"},
+    };
+    int key = 5;
+    for (const Case& c : cases) {
+        putInvoice(key, key + 10, "3", {c.line});
+        ++key;
+    }
+    open();
+    key = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        goToInvoice(key++);
+        const std::optional<LaidOutReport> invoice = document();
+        ASSERT_TRUE(invoice);
+        ASSERT_EQ(invoice->pages.size(), 1u);
+        ASSERT_NE(invoice->pages[0].find(c.item), nullptr);
+        EXPECT_EQ(invoice->pages[0].find(c.item)->text, c.text);
+        expectFiguresWhole(invoice->pages[0]);
+        TQRMDForm1 waybillForm;
+        const LaidOutReport waybill = waybillDocument(preparation, waybillForm);
+        expectFiguresWhole(waybill.pages.at(0));
+    }
+}
+
+TEST_F(InvoiceReportTest, EveryDocumentOfAnInvoiceShowsTheTotalOfTheInvoiceTab) {
+    // Prices with a third decimal: the line amounts are reckoned from the price rounded to
+    // kopecks, 10,000 × 0.13 and not 10,000 × 0.125.
+    putInvoice(5, 12, "3", {{"0.125", "10000", "20"}});
+    std::vector<TypedLine> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back({std::to_string(i % 97) + "." + std::to_string(100 + i * 7 % 900), std::to_string(1 + i % 13),
+                        i % 3 == 0 ? "10" : "20"});
+    putInvoice(6, 13, "3", many);
+    open();
+    InvoiceRules rules{dm, dir.dir()};
+    TQRListForm orderForm;
+    TQRMDForm1 waybillForm;
+    for (int key : {5, 6}) {
+        SCOPED_TRACE(key);
+        goToInvoice(key);
+        const std::optional<LaidOutReport> invoice = document();
+        ASSERT_TRUE(invoice);
+        const std::string words = form.QRLabel44.text;
+        const std::string tab = dm.Table6.fieldByName("СУМ_С_НДС").asString();
+        const std::string total = formatFixed(parseFloat(tab), 2, '.');
+        if (key == 5) {
+            EXPECT_EQ(total, "1300.00");
+        }
+        const ReportPage& last = invoice->pages.back();
+        EXPECT_EQ(last.find("TotalSum")->text, total);
+        EXPECT_EQ(last.find("GrossSum")->text, total);
+        const LaidOutReport waybill = waybillDocument(preparation, waybillForm);
+        EXPECT_EQ(waybill.pages.back().find("TotalSum")->text, total);
+        const LaidOutReport order = cashOrderDocument(rules, orderForm, CashOrderRequest{"20.03.2024", "12345678"});
+        EXPECT_EQ(parseFloat(order.pages[0].find("QRLabel47")->text), parseFloat(tab));
+        EXPECT_EQ(words, SumToWords(parseFloat(tab)));
+    }
+}
+
+TEST_F(InvoiceReportTest, SavedPdfsAreTitledByTheirDocumentNumberAndDateAndAuthoredByTheFirm) {
+    putInvoice(5, 12, "3", {{"10.00", "7", "20"}});
+    open();
+    InvoiceRules rules{dm, dir.dir()};
+    TQRListForm orderForm;
+    TQRMDForm1 waybillForm;
+    const std::optional<LaidOutReport> invoice = document();
+    ASSERT_TRUE(invoice);
+    const std::pair<LaidOutReport, const char*> documents[] = {
+        {*invoice, "Счет-фактура № 12 от 05.03.2024"},
+        {waybillDocument(preparation, waybillForm), "Накладная № 12 от 05.03.2024"},
+        {cashOrderDocument(rules, orderForm, CashOrderRequest{"24.01.2027", "12345678"}),
+         "Приходный кассовый ордер № 12 от 24.01.2027"},
+    };
+    for (const auto& [report, title] : documents) {
+        SCOPED_TRACE(title);
+        const QString path = QString::fromStdString(dir.file("документ.pdf"));
+        writePdf(report, path);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Title")), title);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Author")), "ООО «Ромашка»");
+    }
 }
 
 TEST_F(InvoiceReportTest, TheNamedComponentsAreMembersUnderTheirNames) {

@@ -40,11 +40,12 @@ TEST_F(PrintPreparationTest, LinesRateTotalsAndTheTotalForWords) {
         // A rate of 18 % enters no rate total, but the invoice prints the line in its total.
         {"rate 18", {{"11.80", "1", "18"}}, {{"10", "11.8", "10", "11.8", "1.8"}},
          {"0", "0", "0", "0", "0", "0"}, "11.80"},
-        // The rate totals are rounded each; the total follows the lines' sum 15.008.
-        {"buckets of 10.004 and 5.004",
+        // Prices of a third decimal: the prices and the sums are the lines', reckoned from the
+        // price in kopecks, so the total is the invoice tab's 15.00 and not 15.008 rounded.
+        {"prices of 10.004 and 5.004",
          {{"10.004", "1", "20"}, {"5.004", "1", "10"}},
-         {{"8.337", "10.004", "8.337", "10.004", "1.667"}, {"4.549", "5.004", "4.549", "5.004", "0.455"}},
-         {"10", "1.67", "5", nullptr, "0", "0"}, "15.01"},
+         {{"8.333", "10", "8.333", "10", "1.667"}, {"4.545", "5", "4.545", "5", "0.455"}},
+         {"10", "1.67", "5", nullptr, "0", "0"}, "15.00"},
         {"every rate and a quantity of 0",
          {{"10.00", "7", "20"}, {"11", "2", "10"}, {"3.5", "4", "0"}, {"99", "0", "20"}},
          {{"8.333", "10", "58.331", "70", "11.669"},

@@ -79,7 +79,7 @@ TEST(ReportFontSettings, EveryLabelAndFieldOfTheCashOrderTakesThem) {
         ++texts;
         EXPECT_EQ(item.font.face, "Courier New") << item.name;
     }
-    EXPECT_EQ(texts, 81);
+    EXPECT_EQ(texts, 82);
     EXPECT_EQ(form.QRLabel2.font.height, 12);    // 7 pt: 9 pt
     EXPECT_EQ(form.QRLabel32.font.height, 13);   // 8 pt: 10 pt
     EXPECT_EQ(form.QRLabel7.font.height, 16);    // 10 pt: 12 pt, still bold

@@ -7,6 +7,7 @@
 #include "data/errors.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "report/report_fonts.h"
 #include "report/report_layout.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
@@ -191,6 +192,94 @@ TEST(ReportLayout, AWrappedTextStretchesItsLineAndTheShapesThatGrowWithIt) {
     EXPECT_EQ(names[1]->rect.y, 378 + 100 + extra + 1);
     EXPECT_EQ(names[1]->rect.height, 16);
     EXPECT_EQ(boxes[1]->rect.height, 101);
+}
+
+// One line: an amount right-aligned in 57 units of 9 pt Courier New (7.2 units a character)
+// inside a box from 100 to 180, a label to its left, the line's name beside the box.
+struct FigureLine {
+    ReportTemplate tpl;
+    MemoryCursor rows;
+    ReportData data;
+    FigureLine(const std::string& amount, const std::string& name) : rows({"СУММА", "ОПИСАНИЕ"}, {{amount, name}}) {
+        tpl.name = "TestReport";
+        tpl.settings.detailDataSet = "LINES";
+        ReportBand& line = tpl.addBand(BandKind::Detail, 20);
+        line.add(label("Caption", 16, 1, "Итого", courier(12)));
+        line.add(box("AmountBox", 100, 0, 80, 17));
+        line.add(dataField("Amount", 105, 1, "LINES", "СУММА", courier(12)).sized(57, 0).aligned(Alignment::Right));
+        line.add(dataField("Name", 190, 1, "LINES", "ОПИСАНИЕ", courier(12)).sized(50, 0));
+        data.add("LINES", rows);
+    }
+};
+
+TEST(ReportLayout, AFigureWiderThanItsPlaceIsShrunkThenWidenedIntoTheBlankButNeverCut) {
+    struct Case {
+        const char* amount;
+        int height;       // of the font it prints in
+        double x, width;  // of its rectangle
+    };
+    const Case cases[] = {
+        {"1234.00", 12, 105, 57},               // fits: as designed
+        {"100000.00", 10, 105, 57},             // 64.8 at 12 units; 54 at 10
+        {"-123456789.0", 8, 162 - 57.6, 57.6},  // 57.6 even at the floor of 8 units: it takes the
+                                                // blank on its left and keeps its right edge
+        {"12345678901.00", 8, 102, 14 * 4.8},   // from the box's left line (and a unit) on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        FigureLine f(c.amount, "Гвоздь");
+        const LaidOutReport r = layoutReport(f.tpl, f.data, pinned());
+        const PagePrimitive* p = r.pages.at(0).find("Amount");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, c.amount);
+        EXPECT_EQ(p->font.height, c.height);
+        FontCache fonts;
+        EXPECT_LE(fonts.textWidth(p->font, QString::fromStdString(p->text)), p->rect.width + 0.01);
+        EXPECT_NEAR(p->rect.x, c.x, 0.1);
+        EXPECT_NEAR(p->rect.width, c.width, 0.1);
+        // A smaller font stands on the baseline of the designed one.
+        EXPECT_NEAR(p->rect.y + fonts.get(p->font).metrics.ascent(),
+                    38 + 1 + fonts.get(courier(12)).metrics.ascent(), 0.01);
+    }
+}
+
+TEST(ReportLayout, AFigureThatFitsNowhereStopsTheLayoutNamingItsItemWhileATextIsLeftToBeCut) {
+    {
+        // 18 characters need 86.4 units at the floor: the box holds 76.
+        FigureLine f("123456789012345.00", "Гвоздь");
+        try {
+            layoutReport(f.tpl, f.data, pinned());
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("123456789012345.00"), std::string::npos) << message;
+            EXPECT_NE(message.find("Amount"), std::string::npos) << message;
+            EXPECT_NE(message.find("СУММА"), std::string::npos) << message;
+        }
+    }
+    // A text in the same place keeps its font and its width: the painter cuts it.
+    FigureLine f("Итого по счету", "Шуруповерт аккумуляторный");
+    const LaidOutReport r = layoutReport(f.tpl, f.data, pinned());
+    for (const char* name : {"Amount", "Name"}) {
+        const PagePrimitive* p = r.pages.at(0).find(name);
+        EXPECT_EQ(p->font.height, 12) << name;
+        EXPECT_EQ(p->rect.width, std::string(name) == "Amount" ? 57 : 50) << name;
+    }
+}
+
+TEST(ReportLayout, ControlCharactersPrintAsBlanksInEveryKindOfText) {
+    FigureLine f("1\t2", "ООО\tРомашка\r\nмагазин \xc2\x85№ 1");
+    f.tpl.bands[0].add(label("Fixed", 300, 1, "Принято от\tклиента", courier(12)));
+    f.tpl.settings.title = "Счет\x7f№";
+    f.tpl.bands[0].add(systemData("Title", 400, 1, SystemValue::ReportTitle, courier(12)));
+    const LaidOutReport r = layoutReport(f.tpl, f.data, pinned());
+    const ReportPage& p = r.pages.at(0);
+    EXPECT_EQ(p.find("Name")->text, "ООО Ромашка  магазин  № 1");
+    EXPECT_EQ(p.find("Amount")->text, "1 2");
+    EXPECT_EQ(p.find("Fixed")->text, "Принято от клиента");
+    EXPECT_EQ(p.find("Title")->text, "Счет №");
+    FontCache fonts;
+    EXPECT_NEAR(p.find("Fixed")->rect.width, 18 * 0.6 * 12, 0.5);   // measured with the blank
 }
 
 TEST(ReportLayout, ReadsTablesWithoutMovingThemAndClosedTablesAsEmpty) {

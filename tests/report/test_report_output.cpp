@@ -9,6 +9,7 @@
 #include "report/report_fonts.h"
 #include "report/report_layout.h"
 #include "report/report_painter.h"
+#include "support/pdf_info.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -131,6 +132,28 @@ TEST(ReportPainter, WritesAPdfWhoseTextStaysText) {
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Счет фактура № 12 от 01.02.2024"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Итого к оплате 70.00 руб."))) << pages[1].toStdString();
 #endif
+}
+
+TEST(ReportPainter, APdfIsTitledAndAuthoredAsTheReportSays) {
+    TempDir dir;
+    struct Case {
+        const char* title;
+        const char* author;
+    };
+    for (const Case& c : {Case{"Приходный кассовый ордер № 1 от 24.01.2027", "ООО «Ромашка» (Москва)"},
+                          Case{"Накладная № 5", ""}}) {
+        SCOPED_TRACE(c.title);
+        LaidOutReport r = twoPages();
+        r.title = c.title;
+        r.author = c.author;
+        const QString path = QString::fromStdString(dir.file("документ.pdf"));
+        writePdf(r, path);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Title")), c.title);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Author")), c.author);
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Creator")), "Счета-фактуры");
+        EXPECT_EQ(pdfInfoField(path, QStringLiteral("Pages")), "2");
+        EXPECT_NE(pdfInfoField(path, QStringLiteral("CreationDate")), "");
+    }
 }
 
 TEST(ReportPainter, APdfPathThatCannotBeWrittenSaysWhyAndLeavesNothing) {
