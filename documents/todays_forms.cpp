@@ -1,6 +1,7 @@
 // The list of today's printed forms: each one's name, template and filling, and the templates the program keeps for its run.
 #include "documents/todays_forms.h"
 
+#include "documents/document_parts.h"
 #include "documents/payment_invoice_form.h"
 #include "documents/vat_invoice_form.h"
 #include "documents/waybill_form.h"
@@ -26,5 +27,9 @@ std::vector<ReportTemplate*> TodaysFormTemplates::all() {
 }
 
 LaidOutReport TodaysFormTemplates::layOut(std::size_t form, const FormData& data) const {
-    return todaysForms().at(form).layOut(templates_.at(form), data);
+    const TodaysForm& f = todaysForms().at(form);
+    LaidOutReport report = f.layOut(templates_.at(form), data);
+    // A saved PDF is titled by its document, number and date, and authored by the firm.
+    nameDocument(report, f.document, data.number, data.date, data.seller.name);
+    return report;
 }

@@ -313,3 +313,12 @@ TEST_F(FormFilling, LinesWithoutAUnitOrACountryAreListed) {
               "Не указана страна происхождения в строках 3: в ее графах будет прочерк, как у российского товара.");
     EXPECT_EQ(missingLineData(sample(3)), "");
 }
+
+TEST_F(TodaysForms, EachFormIsTitledByItsDocumentNumberAndDateAndAuthoredByTheFirm) {
+    const FormData d = sample();
+    for (std::size_t form = 0; form < forms.size(); ++form) {
+        const LaidOutReport r = forms.layOut(form, d);
+        EXPECT_EQ(r.title, std::string(todaysForms()[form].document) + " № " + d.number + " от " + d.date);
+        EXPECT_EQ(r.author, d.seller.name);
+    }
+}
