@@ -150,6 +150,16 @@ FormData currentInvoiceFormData(InvoiceRules& rules, LineGridLink* clientGrid) {
     d.consignee = d.buyer;
     const std::string delivery = joined(text(header, "ГОР_ПОЛ"), text(header, "АДР_ПОЛ"));
     if (client != 0 && !delivery.empty()) d.consignee.address = delivery;
-    fillLines(dm.Table7, d);
+    // The line grid lets go of the lines while they are read, so that it does not follow
+    // every line to the end.
+    LineGridLink* lineGrid = rules.lineGrid();
+    if (lineGrid) lineGrid->detach();
+    try {
+        fillLines(dm.Table7, d);
+    } catch (...) {
+        if (lineGrid) lineGrid->reattach();
+        throw;
+    }
+    if (lineGrid) lineGrid->reattach();
     return d;
 }

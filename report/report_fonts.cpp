@@ -85,6 +85,9 @@ double FontCache::textWidth(const ReportFont& font, const QString& text) {
 }
 
 double FontCache::wrappedHeight(const ReportFont& font, double width, const QString& text) {
+    // Most cells hold one line: a text that is narrower than its place by its characters'
+    // advances takes one line's height without being laid out.
+    if (!text.contains(QLatin1Char('\n')) && textWidth(font, text) < width - 0.5) return lineHeight(font);
     const QRectF r = get(font).metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return r.height();
 }

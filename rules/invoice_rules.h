@@ -36,6 +36,7 @@ public:
     TDM& dm() const { return dm_; }
     const std::string& databaseDirectory() const { return databaseDirectory_; }
     void setLineGrid(LineGridLink* lineGrid) { lineGrid_ = lineGrid; }
+    LineGridLink* lineGrid() const { return lineGrid_; }
 
     // "Новая фактура": orders the client table by name (for the client chooser), appends a
     // header (the key numbering saves it with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order),

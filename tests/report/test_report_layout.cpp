@@ -330,3 +330,20 @@ TEST(ReportLayout, ReadsTablesWithoutMovingThemAndClosedTablesAsEmpty) {
 }
 
 }  // namespace
+
+TEST(ReportLayout, AOneLineTextIsAsHighAsTheFullLineBreakingMakesIt) {
+    FontCache fonts;
+    const std::vector<ReportFont> faces = {{"Arial", 11}, {"Times New Roman", 13, true}, {"Courier New", 12}, {"Arial", 8}};
+    const std::vector<QString> texts = {QStringLiteral("Гвозди финишные 40 мм"), QStringLiteral("№ 15 от 03.01.2027"),
+                                        QStringLiteral("ООО «Ромашка» — «Лютик»"), QStringLiteral("x"),
+                                        QStringLiteral("Wide WWWW ЖЖЖЖ Щщ ё Ё"), QStringLiteral("")};
+    for (const ReportFont& font : faces)
+        for (const QString& text : texts)
+            for (double width : {40.0, 120.0, 400.0}) {
+                const double full = fonts.get(font).metrics
+                                        .boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                                        .height();
+                EXPECT_DOUBLE_EQ(fonts.wrappedHeight(font, width, text), full)
+                    << font.face << " " << text.toStdString() << " in " << width;
+            }
+}
