@@ -1,6 +1,8 @@
 // Tests of the invoice tab: new invoices, moving between invoices, the search by number, the paid-amount colour, deleting, lines and totals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -234,7 +236,11 @@ TEST_F(InvoiceTest, APackThatFailsAfterTheDeletionIsShownWhenItEnds) {
         EXPECT_EQ(header("ЗАКАЗ"), "3");
         QTRY_COMPARE_WITH_TIMEOUT(messages.errors().size(), std::size_t(2), 5000);
     }
-    EXPECT_EQ(messages.errors(), (Texts{" Packing Error ", " Packing Error "}));
+    // Each names its table; the two packs end in either order.
+    Texts errors = messages.errors();
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (Texts{" Packing Error \nНе удалось записать в таблицу sv_zakaz.DBF: файл слишком велик",
+                             " Packing Error \nНе удалось записать в таблицу zakaz.DBF: файл слишком велик"}));
     EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
     EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 3u);

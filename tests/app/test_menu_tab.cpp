@@ -437,7 +437,7 @@ TEST_F(MenuTabTest, AFailedPackOfTheHeadersSaysPackingErrorAndTheLinesArePackedA
         FileSizeLimit limit(1500);
         click(menu().Button18);
     }
-    EXPECT_EQ(messages.errors(), Texts{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Texts{" Packing Error \nНе удалось записать в таблицу sv_zakaz.DBF: файл слишком велик"});
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 10u);   // the deleted header still takes its room
     EXPECT_EQ(recordsInFile("zakaz.DBF"), 1u);
     EXPECT_TRUE(openShared(dm().Table6));

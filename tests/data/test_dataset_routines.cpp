@@ -187,7 +187,7 @@ TEST_F(DatasetRoutinesTest, FailedPackIsReportedAndTheTableReopensShared) {
         FileSizeLimit limit(512);   // the packed file cannot be written
         PackTable(m.Table1, messages);
     }
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"});
     EXPECT_TRUE(m.Table1.active());
     EXPECT_FALSE(m.Table1.exclusive());
     EXPECT_EQ(m.Table1.indexFieldNames(), "ТОВАР");
@@ -212,9 +212,9 @@ TEST_F(DatasetRoutinesTest, PackInBackgroundShowsThePackedTableAtOnceAndAFailure
         EXPECT_EQ(m.Table1.fieldByName("ТОВАР").asInteger(), 2);
         m.settlePacks(true);
     }
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"});
     m.settlePacks(true);
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "}) << "told once";
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"}) << "told once";
     EXPECT_EQ(m.Table1.recordCount(), 19);
     EXPECT_EQ(viewColumn(m.Table1, "ТОВАР").front(), "2") << "the deleted record stays hidden";
     EXPECT_EQ(fileColumn(dir.dir(), "TOVAR.DBF", "ТОВАР").size(), 19u);
