@@ -51,11 +51,11 @@ std::string systemError(int err) {
     }
 }
 
-// Why the system refuses to let a file be written (access with W_OK).
-std::string writeRefusal(int err) {
+// Why the system refuses to let a file or a directory (`what`) be written.
+std::string writeRefusal(int err, const std::string& what = "файл") {
     switch (err) {
-    case EACCES: return "нет права записи в файл";
-    case EPERM: return "файл защищён от изменений";
+    case EACCES: return "нет права записи в " + what;
+    case EPERM: return what + " защищён от изменений";
     case EROFS: return "диск доступен только для чтения";
     default: return systemError(err);
     }
@@ -76,13 +76,15 @@ void syncDirectory(const std::string& directory) {
 }
 
 // Opens the table file for reading and writing (for reading only when writing is not
-// allowed) and takes its lock. Returns the descriptor; throws DatabaseError naming the file.
-int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
-    readOnly = false;
+// allowed: `readOnly` is then why, an errno) and takes its lock. Returns the descriptor;
+// throws DatabaseError naming the file.
+int openLocked(const std::string& path, OpenMode mode, int& readOnly) {
+    readOnly = 0;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        const int refusal = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        readOnly = fd >= 0;
+        if (fd >= 0) readOnly = refusal;
     }
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw DatabaseError("Таблица не найдена: " + path);
@@ -253,7 +255,7 @@ void DbfFile::reload() {
     }
     // Another program has put a new file in the old one's place: open that one instead,
     // with the same lock.
-    bool readOnly = false;
+    int readOnly = 0;
     const int fd = openLocked(path_, mode_, readOnly);
     try {
         Contents c = readContents(fd, path_, !readOnly);
@@ -304,7 +306,7 @@ void DbfFile::checkLength(std::string_view bytes) const {
 
 void DbfFile::checkWritable() const {
     if (readOnly_)
-        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: нет права записи в файл");
+        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: " + writeRefusal(readOnly_));
 }
 
 void DbfFile::checkCanWrite() const {
@@ -317,7 +319,7 @@ void DbfFile::checkCanWrite() const {
     const std::string directory = directoryOf(target);
     if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         throw DatabaseError("Таблица " + displayName() + " не может быть переписана: в каталоге " + directory +
-                            " нельзя создать файл (" + writeRefusal(errno) + ")");
+                            " нельзя создать файл, " + writeRefusal(errno, "каталог"));
 }
 
 bool DbfFile::isDeleted(std::uint32_t rec) const {

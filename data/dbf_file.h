@@ -125,7 +125,7 @@ private:
     std::string path_;
     OpenMode mode_ = OpenMode::Shared;
     int fd_ = -1;
-    bool readOnly_ = false;         // the file could only be opened for reading
+    int readOnly_ = 0;              // the file could only be opened for reading: why (an errno)
     std::vector<FieldDef> fields_;
     const CodePage* codePage_ = nullptr;
     std::uint8_t languageDriver_ = 0;

@@ -796,13 +796,6 @@ void TTable::gotoBookmark(const Bookmark& bookmark) {
 
 // ---------------------------------------------------------------- what the view does not show
 
-std::string TTable::lastInOrder(std::string_view fieldName) {
-    const TField& f = fieldByName(fieldName);
-    const LargeVector<std::uint32_t>& records = orderFor(f.index()).records();
-    if (records.empty()) return {};
-    return fieldText(store_->record(records[records.size() - 1]), f.index());
-}
-
 std::vector<std::string> TTable::deletedTexts(std::string_view fieldName) {
     const TField& f = fieldByName(fieldName);
     std::vector<std::string> texts;

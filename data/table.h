@@ -116,10 +116,7 @@ public:
     void gotoBookmark(const Bookmark& bookmark);
     bool bookmarkValid(const Bookmark& bookmark) const;
 
-    // --- what the view does not show, read without moving
-    // The text form of field `fieldName` in the live record that comes last in that field's
-    // order, the filter aside (the order is built if need be); empty when no record is live.
-    std::string lastInOrder(std::string_view fieldName);
+    // --- what the view does not show
     // The text forms of field `fieldName` in the records of the file marked deleted, which the
     // table hides, in file order. A file without such records is known so without a pass.
     std::vector<std::string> deletedTexts(std::string_view fieldName);

@@ -268,13 +268,13 @@ bool InvoiceRules::mendCutShortDeletions() {
     const std::string lineFilter = lines.filter();
     // A key that a live header carries again (a new invoice took the key of a deleted newest
     // one) keeps its lines, and so does a key without live lines (the deletion had ended).
+    // The headers first: a move among them narrows the lines (the invoice change).
     header.setFiltered(false);
     header.setIndexFieldNames("ЗАКАЗ");
+    std::erase_if(cutShort, [&](std::int64_t key) { return header.findKey({std::to_string(key)}); });
     lines.setFiltered(false);
     lines.setIndexFieldNames("ЗАКАЗ");
-    std::erase_if(cutShort, [&](std::int64_t key) {
-        return header.findKey({std::to_string(key)}) || !lines.findKey({std::to_string(key)});
-    });
+    std::erase_if(cutShort, [&](std::int64_t key) { return !lines.findKey({std::to_string(key)}); });
     bool mended = false;
     if (!cutShort.empty()) {
         try {
