@@ -48,18 +48,6 @@ std::optional<std::int64_t> keyOf(const std::string& text) {
     return key;
 }
 
-// Puts the header table on the invoice with `key` again, in its own order and filter, which
-// it keeps; false when the view holds no such invoice.
-bool goBackToInvoice(TTable& header, std::int64_t key, Messages& messages) {
-    const std::string fieldNames = header.indexFieldNames(), tag = header.indexName();
-    const bool found = Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", key, false, messages);
-    if (!fieldNames.empty())
-        header.setIndexFieldNames(fieldNames);
-    else
-        header.setIndexName(tag);
-    return found;
-}
-
 // The order settings of a table, to be put back after a pass in another order.
 struct OrderSettings {
     std::string fieldNames, tag;
@@ -71,6 +59,15 @@ struct OrderSettings {
             table.setIndexName(tag);
     }
 };
+
+// Puts the header table on the invoice with `key` again, in its own order and filter, which
+// it keeps; false when the view holds no such invoice.
+bool goBackToInvoice(TTable& header, std::int64_t key, Messages& messages) {
+    const OrderSettings order(header);
+    const bool found = Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", key, false, messages);
+    order.restore(header);
+    return found;
+}
 
 }  // namespace
 
