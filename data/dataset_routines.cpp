@@ -43,24 +43,33 @@ namespace {
 
 const char* const kPackingError = " Packing Error ";
 
+// The message of a failed pack: the words every pack failure has shown, then which table it
+// was and why.
+std::string packingError(const std::string& reason) { return std::string(kPackingError) + "\n" + reason; }
+
 void pack(TTable& table, Messages& messages, bool inBackground) {
-    table.close();
-    table.setExclusive(true);
-    try {
-        table.open();
-    } catch (...) {
-        // Another opening holds the file: the table stays closed, and a later open of it
-        // is an ordinary shared one again.
-        table.setExclusive(false);
-        throw;
+    // A table held exclusively already (by a clearing, or by a deletion that took it before
+    // writing its marks) is packed as it stands: letting go of it first would let another
+    // program take the file in between.
+    if (!table.active() || !table.exclusive()) {
+        table.close();
+        table.setExclusive(true);
+        try {
+            table.open();
+        } catch (...) {
+            // Another opening holds the file: the table stays closed, and a later open of it
+            // is an ordinary shared one again.
+            table.setExclusive(false);
+            throw;
+        }
     }
     try {
         if (inBackground)
-            table.packTableInBackground([&messages] { messages.showError(kPackingError); });
+            table.packTableInBackground([&messages](const std::string& reason) { messages.showError(packingError(reason)); });
         else
             table.packTable();
-    } catch (const std::exception&) {
-        messages.showError(kPackingError);
+    } catch (const std::exception& e) {
+        messages.showError(packingError(e.what()));
     }
     table.close();
     table.setExclusive(false);
@@ -72,3 +81,45 @@ void pack(TTable& table, Messages& messages, bool inBackground) {
 void PackTable(TTable& table, Messages& messages) { pack(table, messages, false); }
 
 void PackTableInBackground(TTable& table, Messages& messages) { pack(table, messages, true); }
+
+std::string ReopenAfterFailure(TTable& table, bool exclusive) {
+    if (table.active() && table.exclusive() == exclusive) return {};
+    table.close();
+    table.setExclusive(exclusive);
+    try {
+        table.open();
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("\n") + e.what() + "\nТаблица " + table.tableName() + " осталась закрытой.";
+    }
+}
+
+void RethrowWithNotes(const std::string& notes) {
+    if (notes.empty()) throw;
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        throw DatabaseError(failure.what() + notes);
+    }
+}
+
+void HoldTablesForWriting(const std::vector<TTable*>& tables) {
+    std::vector<bool> wasExclusive;
+    wasExclusive.reserve(tables.size());
+    for (TTable* t : tables) wasExclusive.push_back(t->exclusive());
+    std::size_t taken = 0;
+    try {
+        for (; taken < tables.size(); ++taken) {
+            TTable& t = *tables[taken];
+            t.close();
+            t.setExclusive(true);
+            t.open();
+        }
+        for (TTable* t : tables) t->checkWritable();
+    } catch (const std::exception&) {
+        std::string notes;
+        for (std::size_t j = 0; j < tables.size(); ++j)
+            if (j <= taken) notes += ReopenAfterFailure(*tables[j], j < taken && wasExclusive[j]);
+        RethrowWithNotes(notes);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/money.h"
 
@@ -20,10 +21,27 @@ void OpenTable(TTable& table, const std::string& databaseName, const std::string
 bool Goto_Key_I(TTable& table, const std::string& indexFieldNames, const std::string& keyField,
                 std::int64_t key, bool showError, Messages& messages);
 
-// Reopens the table exclusively, packs it, and reopens it shared; a failed pack shows
-// " Packing Error ". The table keeps its order and filter; its first record is current.
+// Reopens the table exclusively (unless it is open so already), packs it, and reopens it
+// shared; a failed pack shows " Packing Error " with a second line that names the table and
+// the cause (the engine's message). The table keeps its order and filter; its first record is
+// current.
 void PackTable(TTable& table, Messages& messages);
 // The same, the new file written on a helper thread (TTable::packTableInBackground): the
-// table is back, shared and packed, at once. A failure on that thread shows the same
-// " Packing Error " when the pack is settled (TTable::settlePack); `messages` must outlive it.
+// table is back, shared and packed, at once. A failure on that thread shows the same message
+// when the pack is settled (TTable::settlePack); `messages` must outlive it.
 void PackTableInBackground(TTable& table, Messages& messages);
+
+// Takes each of `tables` for this program alone (closed, made exclusive, opened), then checks
+// that each can be written (TTable::checkWritable), all before the caller changes any of
+// them. When one cannot be taken or written, every table is opened again as it was (a table
+// that was closed is opened shared) and the engine's message naming that table is thrown,
+// with a line for each table that could not be opened again either. A change being typed
+// into a record is dropped by the close: the caller saves it first.
+void HoldTablesForWriting(const std::vector<TTable*>& tables);
+
+// Opens a table again after a step on it failed, with the exclusive flag given, so that no
+// window is left on a closed table unawares. Returns what the user must be told when it
+// cannot be opened either (it then stays closed until an action opens it): empty otherwise.
+std::string ReopenAfterFailure(TTable& table, bool exclusive);
+// Inside a handler: throws the failure being handled on, with `notes` added to its message.
+[[noreturn]] void RethrowWithNotes(const std::string& notes);

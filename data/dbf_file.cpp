@@ -30,14 +30,40 @@ std::string baseName(const std::string& path) {
 }
 
 
+// Why the system refuses to let a file or a directory (`what`) be written.
+std::string writeRefusal(int err, const std::string& what = "файл") {
+    switch (err) {
+    case EACCES: return "нет права записи в " + what;
+    case EPERM: return what + " защищён от изменений";
+    case EROFS: return "диск доступен только для чтения";
+    default: return systemError(err);
+    }
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Puts a rename in the directory on the disk. Nothing is undone when that fails: the new name
+// is in place already, and file systems that cannot sync a directory keep their renames anyway.
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 // Opens the table file for reading and writing (for reading only when writing is not
-// allowed) and takes its lock. Returns the descriptor; throws DatabaseError naming the file.
-int openLocked(const std::string& path, OpenMode mode, bool& readOnly) {
-    readOnly = false;
+// allowed: `readOnly` is then why, an errno) and takes its lock. Returns the descriptor;
+// throws DatabaseError naming the file.
+int openLocked(const std::string& path, OpenMode mode, int& readOnly) {
+    readOnly = 0;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        const int refusal = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        readOnly = fd >= 0;
+        if (fd >= 0) readOnly = refusal;
     }
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) throw DatabaseError("Таблица не найдена: " + path);
@@ -229,7 +255,7 @@ void DbfFile::reload() {
     }
     // Another program has put a new file in the old one's place: open that one instead,
     // with the same lock.
-    bool readOnly = false;
+    int readOnly = 0;
     const int fd = openLocked(path_, mode_, readOnly);
     try {
         Contents c = readContents(fd, path_, !readOnly);
@@ -280,7 +306,20 @@ void DbfFile::checkLength(std::string_view bytes) const {
 
 void DbfFile::checkWritable() const {
     if (readOnly_)
-        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: нет права записи в файл");
+        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: " + writeRefusal(readOnly_));
+}
+
+void DbfFile::checkCanWrite() const {
+    checkWritable();
+    // The file may have been made read-only or unchangeable since it was opened; a pack and an
+    // emptying also put a new file into its directory and rename it over the old one.
+    const std::string target = replacementTarget(path_);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throw DatabaseError("Таблица " + displayName() + " доступна только для чтения: " + writeRefusal(errno));
+    const std::string directory = directoryOf(target);
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw DatabaseError("Таблица " + displayName() + " не может быть переписана: в каталоге " + directory +
+                            " нельзя создать файл, " + writeRefusal(errno, "каталог"));
 }
 
 bool DbfFile::isDeleted(std::uint32_t rec) const {
@@ -301,6 +340,11 @@ std::vector<char> DbfFile::headerBytes(std::uint32_t count) const {
 
 static DatabaseError writeError(const std::string& name, int err) {
     return DatabaseError("Не удалось записать в таблицу " + name + ": " + systemError(err));
+}
+
+void DbfFile::flushToDisk() {
+    // A file system without syncing says EINVAL; its writes are as safe as they get.
+    if (::fdatasync(fd_) != 0 && errno != EINVAL) throw writeError(displayName(), errno);
 }
 
 void DbfFile::writeHeaderCount() {
@@ -409,7 +453,7 @@ void DbfFile::empty() {
 
 void DbfFile::startPack() {
     finishPack();
-    checkWritable();
+    checkCanWrite();
     std::vector<std::uint32_t> keep = liveRecords();
     if (mode_ != OpenMode::Exclusive || keep.empty()) return replaceFile(keep);
     auto job = std::make_unique<BackgroundPack>();
@@ -444,13 +488,14 @@ void DbfFile::finishPack() {
     if (job->replacement.error != 0) {
         // The old file stays, with its deletion marks; the store goes on hiding those records.
         packFailed_ = true;
+        packFailure_ = writeError(displayName(), job->replacement.error).what();
         return;
     }
     adoptReplacement(std::move(job->replacement));
 }
 
 void DbfFile::replaceFile(const std::vector<std::uint32_t>& keep) {
-    checkWritable();
+    checkCanWrite();
     Replacement r = prepareReplacement(keep);
     if (!writeReplacement(r)) throw writeError(displayName(), r.error);
     r.stamp.wroteWhole(r.fd);
@@ -509,14 +554,17 @@ bool DbfFile::writeReplacement(Replacement& r) {
         return false;
     };
     if (!pwritevAll(r.fd, r.pieces, 0)) return fail(errno);
+    // The new file is on the disk before it takes the old one's name, and the new name after
+    // it: a pack cut short, by a kill or by a power cut, leaves the old file or the whole new
+    // one, on any file system. A disk that fills only when the data are put onto it says so
+    // here, while the old file is still in place. (A file system without syncing says EINVAL.)
+    if (::fdatasync(r.fd) != 0 && errno != EINVAL) return fail(errno);
     if (!r.image.load(r.fd, r.size, true)) return fail(errno);
     if (r.image.size() != r.size) return fail(EIO);
     r.image.shrink(r.size);   // no end mark
-    // The rename replaces the old file in one step. The program does not wait for the disk
-    // here, no more than for a post: a pack that is interrupted leaves the old file or the
-    // new one, never a mix, and file systems that keep a replacing rename in order with the
-    // data written before it (ext4 by default) keep that so across a power cut as well.
+    // The rename replaces the old file in one step.
     if (::rename(r.temp.c_str(), r.target.c_str()) != 0) return fail(errno);
+    syncDirectory(directoryOf(r.target));
     return true;
 }
 

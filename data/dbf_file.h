@@ -55,6 +55,9 @@ public:
     // (so that nobody else can write the old one meanwhile); otherwise as pack().
     void startPack() override;
     PackProgress settlePack(bool wait) override;
+    const std::string& packFailure() const override { return packFailure_; }
+    void checkCanWrite() const override;
+    void flushToDisk() override;
     void reload() override;
     bool changedOnDisk() const override;
     bool grownOnDisk() const override;
@@ -122,7 +125,7 @@ private:
     std::string path_;
     OpenMode mode_ = OpenMode::Shared;
     int fd_ = -1;
-    bool readOnly_ = false;         // the file could only be opened for reading
+    int readOnly_ = 0;              // the file could only be opened for reading: why (an errno)
     std::vector<FieldDef> fields_;
     const CodePage* codePage_ = nullptr;
     std::uint8_t languageDriver_ = 0;
@@ -137,6 +140,7 @@ private:
     std::vector<std::uint32_t> fileRecords_;
     std::unique_ptr<BackgroundPack> pending_;   // a pack whose new file is being written
     bool packFailed_ = false;                   // a pack on the helper thread failed, not told yet
+    std::string packFailure_;                   // why the last pack on a helper thread failed
     bool headerDirty_ = true;       // count, date or index mark still to be put right
     bool eofMark_ = true;           // the file has its end-of-file mark after the last record
     std::string repairNote_;

@@ -92,6 +92,20 @@ public:
         (void)wait;
         return PackProgress::Settled;
     }
+    // Why the pack that settlePack last told as Failed did not take place: the engine's message
+    // naming the file and the cause (empty when the store cannot tell).
+    virtual const std::string& packFailure() const {
+        static const std::string none;
+        return none;
+    }
+    // Throws DatabaseError naming the file and the cause when its records cannot be written or
+    // the file cannot be replaced by a pack or an emptying now: the file is open for reading
+    // only, has become read-only or unchangeable, lies on a read-only disk, or its directory
+    // takes no new file. Asks the system; a store that cannot tell throws nothing.
+    virtual void checkCanWrite() const {}
+    // Puts what was written into the file so far onto the disk (a write reaches the system's
+    // cache of the file at once, the disk later); throws DatabaseError when the disk refuses.
+    virtual void flushToDisk() {}
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
     // Whether the file may hold anything else than the store holds: another program wrote,

@@ -166,7 +166,7 @@ void TTable::open() {
 
 void TTable::dropStore(std::unique_ptr<RecordStore> store) {
     // A pack of it still being written is waited for; its failure is told at the next settle.
-    if (store && store->settlePack(true) == PackProgress::Failed) packFailedUntold_ = true;
+    if (store && store->settlePack(true) == PackProgress::Failed) packFailedUntold_ = store->packFailure();
 }
 
 void TTable::closeStore() {
@@ -794,7 +794,29 @@ void TTable::gotoBookmark(const Bookmark& bookmark) {
     eof_ = bof_ = false;
 }
 
+// ---------------------------------------------------------------- what the view does not show
+
+std::vector<std::string> TTable::deletedTexts(std::string_view fieldName) {
+    const TField& f = fieldByName(fieldName);
+    std::vector<std::string> texts;
+    const std::uint32_t count = store_->recordCount();
+    if (live_.size() == count) return texts;
+    for (std::uint32_t rec = 0; rec < count; ++rec)
+        if (store_->isDeleted(rec)) texts.push_back(fieldText(store_->record(rec), f.index()));
+    return texts;
+}
+
 // ---------------------------------------------------------------- the whole table
+
+void TTable::checkWritable() const {
+    requireActive("Запись в таблицу");
+    store_->checkCanWrite();
+}
+
+void TTable::flushToDisk() {
+    requireActive("Запись в таблицу");
+    store_->flushToDisk();
+}
 
 void TTable::emptyTable() {
     if (store_) {
@@ -822,7 +844,7 @@ void TTable::packTable() {
     afterPack();
 }
 
-void TTable::packTableInBackground(std::function<void()> onFailure) {
+void TTable::packTableInBackground(std::function<void(const std::string&)> onFailure) {
     requireActive("Упаковка таблицы");
     if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
     checkBrowseMode();
@@ -834,9 +856,10 @@ void TTable::packTableInBackground(std::function<void()> onFailure) {
 
 void TTable::settlePack(bool wait) {
     RecordStore* store = store_ ? store_.get() : parked_ ? parked_->store.get() : nullptr;
-    if (store && store->settlePack(wait) == PackProgress::Failed) packFailedUntold_ = true;
-    if (!std::exchange(packFailedUntold_, false)) return;
-    if (std::function<void()> failed = std::exchange(packFailure_, {})) failed();
+    if (store && store->settlePack(wait) == PackProgress::Failed) packFailedUntold_ = store->packFailure();
+    const std::optional<std::string> reason = std::exchange(packFailedUntold_, std::nullopt);
+    if (!reason) return;
+    if (std::function<void(const std::string&)> failed = std::exchange(packFailure_, {})) failed(*reason);
 }
 
 void TTable::afterPack() {

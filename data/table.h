@@ -116,14 +116,25 @@ public:
     void gotoBookmark(const Bookmark& bookmark);
     bool bookmarkValid(const Bookmark& bookmark) const;
 
+    // --- what the view does not show
+    // The text forms of field `fieldName` in the records of the file marked deleted, which the
+    // table hides, in file order. A file without such records is known so without a pass.
+    std::vector<std::string> deletedTexts(std::string_view fieldName);
+
     // --- the whole table
+    // Throws DatabaseError naming the file and the cause when the open table's records cannot
+    // be written, or its file cannot be packed or emptied, now (RecordStore::checkCanWrite).
+    void checkWritable() const;
+    // Puts what was written into the open table's file onto the disk (RecordStore::flushToDisk).
+    void flushToDisk();
     void emptyTable();           // the table must be closed and exclusive
     void packTable();            // the table must be open and exclusive
     // The same, the new file written on a helper thread where the store can: the table shows
     // the packed records at once and reads them from the old file until the new one has taken
     // its place; a write waits for that. If writing the new file fails, the file keeps its
-    // deleted records (still hidden) and settlePack calls `onFailure`.
-    void packTableInBackground(std::function<void()> onFailure);
+    // deleted records (still hidden) and settlePack calls `onFailure` with the engine's message
+    // naming the file and the cause.
+    void packTableInBackground(std::function<void(const std::string&)> onFailure);
     // Takes in the end of a pack written on a helper thread, open or closed (waiting for it
     // with `wait`); calls its failure handler if it failed.
     void settlePack(bool wait);
@@ -228,8 +239,8 @@ private:
     std::unique_ptr<Parked> parked_;
     bool reuseParked(const std::string& path, OpenMode mode);
 
-    std::function<void()> packFailure_;   // what to do if the pack on the helper thread fails
-    bool packFailedUntold_ = false;       // it failed in a store let go of since
+    std::function<void(const std::string&)> packFailure_;   // what to do if the pack on the helper thread fails
+    std::optional<std::string> packFailedUntold_;           // it failed (why) in a store let go of since
     void dropStore(std::unique_ptr<RecordStore> store);
 
     std::vector<TDataSource*> sources_;

@@ -133,6 +133,9 @@ void TForm1::FormCreate() {
         reopen(dm_.Table6);
         reopen(dm_.Table7);
         reopen(dm_.Table12);
+        // What a deletion or a clearing cut short by a kill left is finished before anything
+        // shows the invoices; a failure to do so is told and the start goes on.
+        guard([this] { rules_.mendCutShortDeletions(); });
 
         startTime_ = QDateTime::currentDateTime();
         AllowLineInsert = false;

@@ -19,9 +19,10 @@ std::vector<TTable*> tablesOf(TDM& dm, TableSet set);
 std::string clearingQuestion(TableSet set);
 
 // Asks the set's question; only Yes goes on. Every table of the set is first taken for this
-// program alone (closed, made exclusive, opened), and only when all of them are held does the
-// emptying start, in the set's order; so a file that another program holds leaves every table
-// of the set as it was, and never headers gone with their lines left behind. The tables stay
+// program alone (closed, made exclusive, opened) and checked to be writable, and only when all
+// of them are held and writable does the emptying start, in the set's order; so a file that
+// another program holds, or that is read-only or unchangeable, leaves every table of the set
+// as it was, and never headers gone with their lines left behind. The tables stay
 // open, empty and exclusive. A file that cannot be taken ends the action with the table
 // engine's message, after the set's tables have been opened again as they were (a table that
 // was closed is opened shared); one that cannot be opened again is named in the message.

@@ -1,9 +1,14 @@
 // The business rules of the invoices, free of windows: new invoices and lines, copying a good or a client in, the recomputation and the total, the invoice change, the search by number, deleting an invoice.
 #include "rules/invoice_rules.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/data_module.h"
+#include "data/errors.h"
 #include "data/dataset_routines.h"
 #include "data/messages.h"
 #include "data/table.h"
@@ -34,6 +39,34 @@ std::int64_t wholeNumberOrZero(TTable& table, const char* field) {
 template <std::size_t N>
 void copyAsText(TTable& from, TTable& to, const std::pair<const char*, const char*> (&fields)[N]) {
     for (const auto& [source, target] : fields) to.fieldByName(target).setAsString(from.fieldByName(source).asString());
+}
+
+// The key of an invoice read from its text form; none for a blank or damaged one.
+std::optional<std::int64_t> keyOf(const std::string& text) {
+    std::int64_t key = 0;
+    if (text.empty() || !tryParseInteger(text, key)) return std::nullopt;
+    return key;
+}
+
+// The order settings of a table, to be put back after a pass in another order.
+struct OrderSettings {
+    std::string fieldNames, tag;
+    explicit OrderSettings(const TTable& table) : fieldNames(table.indexFieldNames()), tag(table.indexName()) {}
+    void restore(TTable& table) const {
+        if (!fieldNames.empty())
+            table.setIndexFieldNames(fieldNames);
+        else
+            table.setIndexName(tag);
+    }
+};
+
+// Puts the header table on the invoice with `key` again, in its own order and filter, which
+// it keeps; false when the view holds no such invoice.
+bool goBackToInvoice(TTable& header, std::int64_t key, Messages& messages) {
+    const OrderSettings order(header);
+    const bool found = Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", key, false, messages);
+    order.restore(header);
+    return found;
 }
 
 }  // namespace
@@ -165,12 +198,104 @@ void InvoiceRules::deleteInvoice(Messages& messages) {
     if (!messages.askYesNo("Удалить фактуру ?")) return;
     TTable& header = dm_.Table6;
     TTable& lines = dm_.Table7;
-    lines.first();
-    while (!lines.isEmpty()) lines.deleteRecord();
-    header.deleteRecord();
-    const std::int64_t next = header.isEmpty() ? 0 : header.fieldByName("ЗАКАЗ").asInteger();
+    // What is typed into the header being deleted goes with it.
+    if (header.state() == TableState::Edit || header.state() == TableState::Insert) header.cancel();
+    if (header.isEmpty()) {
+        // No invoice: the lines shown go, and the header's deletion fails with the engine's
+        // message.
+        lines.first();
+        while (!lines.isEmpty()) lines.deleteRecord();
+        header.deleteRecord();
+        return;
+    }
+    const std::string keyText = header.fieldByName("ЗАКАЗ").asString();
+    const std::int64_t key = header.fieldByName("ЗАКАЗ").asInteger();
+
+    // Both files are held for this program alone, and known to be writable, before the first
+    // mark is written: a deletion that could not be finished does not start. The invoice then
+    // stays whole and current, both tables open, and the message names the table.
+    try {
+        HoldTablesForWriting({&header, &lines});
+    } catch (const std::exception&) {
+        try {
+            if (header.active()) goBackToInvoice(header, key, messages);
+            narrowLinesToInvoice(keyText);
+        } catch (const std::exception&) {
+            // The failure that stopped the deletion is what the user is told.
+        }
+        RethrowWithNotes("\nФактура не удалена.");
+    }
+
+    std::int64_t next = 0;
+    try {
+        if (!goBackToInvoice(header, key, messages))
+            throw DatabaseError("Фактура не удалена: её больше нет в таблице " + header.tableName());
+        // The header's mark first, then the lines': a deletion cut short (the program killed
+        // between the marks) leaves a header marked deleted beside lines of its key, which the
+        // next start recognises and finishes (mendCutShortDeletions).
+        // Each mark is put onto the disk before the next step, so that a power cut keeps that
+        // order too: the header's before the lines', the lines' before the packs.
+        header.deleteRecord();
+        header.flushToDisk();
+        next = header.isEmpty() ? 0 : header.fieldByName("ЗАКАЗ").asInteger();
+        narrowLinesToInvoice(keyText);
+        lines.first();
+        while (!lines.isEmpty()) lines.deleteRecord();
+        lines.flushToDisk();
+    } catch (const std::exception&) {
+        RethrowWithNotes(ReopenAfterFailure(header, false) + ReopenAfterFailure(lines, false));
+    }
     // The deleted records are hidden at once; the new files are written on helper threads.
     PackTableInBackground(header, messages);
     PackTableInBackground(lines, messages);
     Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", next, true, messages);
+    narrowLinesToInvoice(header.isEmpty() ? std::string() : header.fieldByName("ЗАКАЗ").asString());
+}
+
+bool InvoiceRules::mendCutShortDeletions() {
+    TTable& header = dm_.Table6;
+    TTable& lines = dm_.Table7;
+    if (!header.active() || !lines.active()) return false;
+    // The keys of the headers marked deleted: read only when the file holds any (after a
+    // deletion cut short, or a pack that failed), else known without a pass.
+    std::vector<std::int64_t> cutShort;
+    for (const std::string& text : header.deletedTexts("ЗАКАЗ"))
+        if (const auto key = keyOf(text)) cutShort.push_back(*key);
+    if (cutShort.empty()) return false;
+
+    const OrderSettings headerOrder(header), lineOrder(lines);
+    const bool headerFiltered = header.filtered(), linesFiltered = lines.filtered();
+    const std::string lineFilter = lines.filter();
+    // A key that a live header carries again (a new invoice took the key of a deleted newest
+    // one) keeps its lines, and so does a key without live lines (the deletion had ended).
+    // The headers first: a move among them narrows the lines (the invoice change).
+    header.setFiltered(false);
+    header.setIndexFieldNames("ЗАКАЗ");
+    std::erase_if(cutShort, [&](std::int64_t key) { return header.findKey({std::to_string(key)}); });
+    lines.setFiltered(false);
+    lines.setIndexFieldNames("ЗАКАЗ");
+    std::erase_if(cutShort, [&](std::int64_t key) { return !lines.findKey({std::to_string(key)}); });
+    bool mended = false;
+    if (!cutShort.empty()) {
+        try {
+            lines.checkWritable();
+            for (std::int64_t key : cutShort) {
+                lines.setFilter("[ЗАКАЗ]=" + std::to_string(key));
+                lines.setFiltered(true);
+                lines.first();
+                while (!lines.isEmpty()) lines.deleteRecord();
+            }
+            mended = true;
+        } catch (const DatabaseError&) {
+            // A line file that cannot be written now is mended at a later start.
+        }
+    }
+    header.setFiltered(headerFiltered);
+    headerOrder.restore(header);
+    header.first();
+    lines.setFilter(lineFilter);
+    lines.setFiltered(linesFiltered);
+    lineOrder.restore(lines);
+    lines.first();
+    return mended;
 }

@@ -92,9 +92,22 @@ public:
     // invoice by number is current. The header table stays ordered by НОМЕР_Ф.
     void searchByNumber(const std::string& text, Messages& messages);
 
-    // Asks "Удалить фактуру ?"; on Yes deletes the lines the line table shows and the current
-    // header, packs both tables and goes back to the invoice that followed the deleted one.
+    // Asks "Удалить фактуру ?"; on Yes takes both invoice tables for this program alone and
+    // checks that both can be written, then marks the current header deleted and after it the
+    // invoice's lines, packs both tables and goes back to the invoice that followed the deleted
+    // one, the lines narrowed to it. A table held by another program or not writable stops the
+    // deletion before any mark, with the engine's message naming it: the invoice stays whole
+    // and current, both tables open shared.
     void deleteInvoice(Messages& messages);
+
+    // At the start, with both invoice tables just opened: finishes a deletion that was cut
+    // short (a kill, a power cut) between its marks. The live lines of a header marked deleted
+    // go too, unless a live header carries the key again. The check costs no pass over the
+    // lines, and none over the headers unless the header file holds deleted records. Returns
+    // whether any line was deleted. When anything was looked up, both tables are back in their
+    // order and filter, on their first record. A line file that cannot be written is left for
+    // a later start.
+    bool mendCutShortDeletions();
 
 private:
     TDM& dm_;

@@ -1,6 +1,9 @@
 // Tests of the invoice tab: new invoices, moving between invoices, the search by number, the paid-amount colour, deleting, lines and totals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +19,8 @@
 #include "reference/clients_tab.h"
 #include "reference/goods_chooser.h"
 #include "support/file_size_limit.h"
+#include "support/other_program.h"
+#include "support/unwritable_file.h"
 #include "widgets/colours.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_edit.h"
@@ -234,12 +239,120 @@ TEST_F(InvoiceTest, APackThatFailsAfterTheDeletionIsShownWhenItEnds) {
         EXPECT_EQ(header("ЗАКАЗ"), "3");
         QTRY_COMPARE_WITH_TIMEOUT(messages.errors().size(), std::size_t(2), 5000);
     }
-    EXPECT_EQ(messages.errors(), (Texts{" Packing Error ", " Packing Error "}));
+    // Each names its table; the two packs end in either order.
+    Texts errors = messages.errors();
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (Texts{" Packing Error \nНе удалось записать в таблицу sv_zakaz.DBF: файл слишком велик",
+                             " Packing Error \nНе удалось записать в таблицу zakaz.DBF: файл слишком велик"}));
     EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
     EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 3u);
     EXPECT_EQ(recordsInFile("zakaz.DBF"), 4u);
     EXPECT_EQ(lineKeys(), (Texts{"3"}));
+}
+
+// A deletion that cannot be finished, for a file that another program holds or that cannot
+// be written, does not start: the invoice stays whole and current, both tables stay open, and
+// the message names the table. Once the other program has let go, a new invoice gets its
+// header and its line, and the deletion goes through.
+struct StoppedDeletion {
+    const char* file;
+    bool held;   // held by another program; otherwise not writable
+};
+
+class StoppedDeletionTest : public InvoiceTest, public ::testing::WithParamInterface<StoppedDeletion> {};
+
+TEST_P(StoppedDeletionTest, LeavesTheInvoiceWholeWithBothTablesOpenAndNamesTheTable) {
+    const std::string file = GetParam().file;
+    put("sv_zakaz.DBF", {invoice(1, 1), invoice(2, 2), invoice(3, 3)});
+    put("zakaz.DBF", {line(1, "1", "1"), line(2, "2", "1"), line(3, "3", "1"), line(2, "4", "1")});
+    start();
+    navigate(DBNavigator::Next);
+    std::optional<OtherProgram> other;
+    std::optional<UnwritableFile> unwritable;
+    if (GetParam().held) {
+        other.emplace(dir.file(file), OpenMode::Shared);
+        ASSERT_TRUE(other->holding());
+    } else {
+        unwritable.emplace(dir.file(file));
+        if (!unwritable->ok()) GTEST_SKIP() << unwritable->why();
+    }
+
+    messages.answerNext(true);
+    QTest::mouseClick(tab().SpeedButton21, Qt::LeftButton);
+    dm().settlePacks(true);
+    ASSERT_EQ(messages.errors().size(), 1u);
+    const std::string error = messages.errors()[0];
+    const std::string why = GetParam().held ? " занята другой программой" : " доступна только для чтения: ";
+    EXPECT_EQ(error.rfind("Таблица " + file + why, 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with("\nФактура не удалена.")) << error;
+    // Not even a deletion mark was written.
+    EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 3u);
+    EXPECT_EQ(recordsInFile("zakaz.DBF"), 4u);
+    EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "2", "3", "2"}));
+    for (TTable* t : {&dm().Table6, &dm().Table7}) {
+        EXPECT_TRUE(t->active()) << t->tableName();
+        EXPECT_FALSE(t->exclusive()) << t->tableName();
+    }
+    EXPECT_EQ(header("ЗАКАЗ"), "2");
+    EXPECT_EQ(lineKeys(), (Texts{"2", "2"}));
+
+    // A file freed by the other program serves at once. (One that has become writable again
+    // is written once the program opens it anew.)
+    if (!GetParam().held) return;
+    other.reset();
+    messages.clear();
+    QTest::mouseClick(tab().Button9, Qt::LeftButton);
+    EXPECT_TRUE(messages.errors().empty()) << messages.errors()[0];
+    EXPECT_EQ(header("ЗАКАЗ"), "4");
+    EXPECT_EQ(lineKeys(), (Texts{"4"}));
+    goToInvoice(2);
+    messages.answerNext(true);
+    QTest::mouseClick(tab().SpeedButton21, Qt::LeftButton);
+    dm().settlePacks(true);
+    EXPECT_TRUE(messages.errors().empty()) << messages.errors()[0];
+    EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3", "4"}));
+    EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3", "4"}));
+    EXPECT_EQ(header("ЗАКАЗ"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoppedDeletionTest,
+                         ::testing::Values(StoppedDeletion{"sv_zakaz.DBF", true}, StoppedDeletion{"zakaz.DBF", true},
+                                           StoppedDeletion{"sv_zakaz.DBF", false}, StoppedDeletion{"zakaz.DBF", false}),
+                         [](const ::testing::TestParamInfo<StoppedDeletion>& info) {
+                             return std::string(info.param.file[0] == 's' ? "Headers" : "Lines") +
+                                    (info.param.held ? "Held" : "NotWritable");
+                         });
+
+// The start finishes a deletion that a kill cut short between its marks: the lines of a
+// header marked deleted go too, unless a live header carries the key again.
+TEST_F(InvoiceTest, TheStartFinishesADeletionCutShortBetweenItsMarks) {
+    put("sv_zakaz.DBF", {invoice(1, 1), invoice(2, 2), invoice(3, 3), invoice(3, 4)});
+    put("zakaz.DBF", {line(1, "1", "1"), line(2, "2", "1"), line(3, "3", "1"), line(2, "4", "1")});
+    {
+        // Header 2 and one of its lines marked, as a killed deletion left them; the first
+        // header 3 deleted, a new invoice having taken its key again.
+        TTable headers("headers"), lines("lines");
+        for (TTable* t : {&headers, &lines}) t->setDatabaseName(dir.dir());
+        headers.setTableName("sv_zakaz.DBF");
+        lines.setTableName("zakaz.DBF");
+        headers.open();
+        lines.open();
+        headers.moveTo(2);
+        headers.deleteRecord();
+        headers.moveTo(1);
+        headers.deleteRecord();
+        lines.moveTo(1);
+        lines.deleteRecord();
+    }
+    start();
+    EXPECT_TRUE(messages.empty()) << messages.log[0].text;
+    EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
+    EXPECT_EQ(column("sv_zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "3"}));
+    EXPECT_EQ(header("ЗАКАЗ"), "1");
+    EXPECT_EQ(lineKeys(), (Texts{"1"}));
+    EXPECT_EQ(tab().DBGrid5->model()->rowCount(), 1);
 }
 
 TEST_F(InvoiceTest, DeletingTheOnlyInvoiceEmptiesBothTablesAndReportsTheKeyZero) {

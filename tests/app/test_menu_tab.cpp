@@ -16,6 +16,7 @@
 #include "invoices/menu_tab.h"
 #include "support/file_size_limit.h"
 #include "support/other_program.h"
+#include "support/unwritable_file.h"
 #include "widgets/colours.h"
 #include "widgets/db_edit.h"
 
@@ -357,6 +358,46 @@ TEST_F(MenuTabTest, ClearingWhileAnotherProgramHoldsTheLineFileEmptiesNeitherTab
     EXPECT_EQ(dm().Table7.store()->recordCount(), 0u);
 }
 
+// A file of the row that cannot be written (read-only, unchangeable) stops the clearing before
+// any table is emptied: the message names it, and both tables keep every record.
+class UnwritableClearingTest : public MenuTabTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnwritableClearingTest, EmptiesNeitherTableAndNamesTheFile) {
+    const std::string file = GetParam();
+    putEverything();
+    UnwritableFile unwritable(path(file));
+    if (!unwritable.ok()) GTEST_SKIP() << unwritable.why();
+    startOnMenu();
+    messages.answerNext(true);
+    click(menu().Button10);
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_EQ(messages.errors()[0].rfind("Таблица " + file + " доступна только для чтения: ", 0), 0u)
+        << messages.errors()[0];
+    EXPECT_EQ(headerKeys(), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(lineQuantities(), (Texts{"1", "2", "3", "4"}));
+    EXPECT_EQ(header("ЗАКАЗ"), "1");
+    EXPECT_EQ(viewColumn(dm().Table7, "КОЛ_ВО"), Texts{"1"});
+    unwritable.restore();
+    EXPECT_TRUE(openShared(dm().Table6));
+    EXPECT_TRUE(openShared(dm().Table7));
+
+    // Writable again, the same button empties both, and the next invoice starts afresh.
+    messages.clear();
+    messages.answerNext(true);
+    click(menu().Button10);
+    EXPECT_TRUE(messages.errors().empty()) << messages.errors()[0];
+    EXPECT_EQ(dm().Table6.store()->recordCount(), 0u);
+    EXPECT_EQ(dm().Table7.store()->recordCount(), 0u);
+    click(tab().Button9);
+    EXPECT_EQ(header("ЗАКАЗ"), "1");
+    EXPECT_EQ(dm().Table7.recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherFile, UnwritableClearingTest, ::testing::Values("sv_zakaz.DBF", "zakaz.DBF"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 's' ? "Headers" : "Lines");
+                         });
+
 TEST_F(MenuTabTest, ATableThatCannotBeOpenedAgainAfterAFailedClearingIsNamedAndItsPackOpensIt) {
     putEverything();
     startOnMenu();
@@ -437,7 +478,7 @@ TEST_F(MenuTabTest, AFailedPackOfTheHeadersSaysPackingErrorAndTheLinesArePackedA
         FileSizeLimit limit(1500);
         click(menu().Button18);
     }
-    EXPECT_EQ(messages.errors(), Texts{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Texts{" Packing Error \nНе удалось записать в таблицу sv_zakaz.DBF: файл слишком велик"});
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 10u);   // the deleted header still takes its room
     EXPECT_EQ(recordsInFile("zakaz.DBF"), 1u);
     EXPECT_TRUE(openShared(dm().Table6));

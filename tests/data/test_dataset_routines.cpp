@@ -11,6 +11,7 @@
 #include "support/file_size_limit.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
+#include "support/unwritable_file.h"
 
 namespace {
 
@@ -187,13 +188,38 @@ TEST_F(DatasetRoutinesTest, FailedPackIsReportedAndTheTableReopensShared) {
         FileSizeLimit limit(512);   // the packed file cannot be written
         PackTable(m.Table1, messages);
     }
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"});
     EXPECT_TRUE(m.Table1.active());
     EXPECT_FALSE(m.Table1.exclusive());
     EXPECT_EQ(m.Table1.indexFieldNames(), "ТОВАР");
     EXPECT_EQ(m.Table1.recordCount(), 19);
     EXPECT_EQ(m.Table1.fieldByName("ТОВАР").asInteger(), 2);
     EXPECT_EQ(m.Table1.store()->recordCount(), 20u);   // the deleted record is still in the file
+}
+
+// After " Packing Error " the message says which table and why: here a table file, then a
+// directory, that cannot be written (a full disk: the test above).
+TEST_F(DatasetRoutinesTest, APackThatCannotReplaceTheFileSaysWhichTableAndWhy) {
+    fill("zakaz.DBF", kLines);
+    TDM& m = openModule();
+    m.Table7.deleteRecord();
+    const std::string directory = dir.path().string();
+    for (const std::string& unwritablePath : {dir.file("zakaz.DBF"), directory}) {
+        SCOPED_TRACE(unwritablePath);
+        messages.clear();
+        UnwritableFile unwritable(unwritablePath);
+        if (!unwritable.ok()) GTEST_SKIP() << unwritable.why();
+        PackTable(m.Table7, messages);
+        ASSERT_EQ(messages.errors().size(), 1u);
+        const std::string why = unwritablePath == directory
+                                    ? "Таблица zakaz.DBF не может быть переписана: в каталоге " + directory +
+                                          " нельзя создать файл, "
+                                    : "Таблица zakaz.DBF доступна только для чтения: ";
+        EXPECT_EQ(messages.errors()[0].rfind(" Packing Error \n" + why, 0), 0u) << messages.errors()[0];
+        unwritable.restore();
+        EXPECT_TRUE(m.Table7.active());
+        EXPECT_EQ(m.Table7.store()->recordCount(), 3u);   // the deleted record is still in the file
+    }
 }
 
 TEST_F(DatasetRoutinesTest, PackInBackgroundShowsThePackedTableAtOnceAndAFailureWhenSettled) {
@@ -212,9 +238,9 @@ TEST_F(DatasetRoutinesTest, PackInBackgroundShowsThePackedTableAtOnceAndAFailure
         EXPECT_EQ(m.Table1.fieldByName("ТОВАР").asInteger(), 2);
         m.settlePacks(true);
     }
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "});
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"});
     m.settlePacks(true);
-    EXPECT_EQ(messages.errors(), Column{" Packing Error "}) << "told once";
+    EXPECT_EQ(messages.errors(), Column{" Packing Error \nНе удалось записать в таблицу TOVAR.DBF: файл слишком велик"}) << "told once";
     EXPECT_EQ(m.Table1.recordCount(), 19);
     EXPECT_EQ(viewColumn(m.Table1, "ТОВАР").front(), "2") << "the deleted record stays hidden";
     EXPECT_EQ(fileColumn(dir.dir(), "TOVAR.DBF", "ТОВАР").size(), 19u);

@@ -1,13 +1,17 @@
 // Tests of packing a table file, mapped and copied, here and on a helper thread: the new file byte for byte, the old one let go of, nothing left behind.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/dbf_file.h"
 #include "data/errors.h"
@@ -269,5 +273,87 @@ TEST(DbfPack, APackKilledAtAnyMomentLeavesTheTableFreeAtOnce) {
         }
         // The new file of a pack cut short holds no lock either: the opening took it away.
         EXPECT_EQ(filesIn(dir), 1u);
+    }
+}
+
+// ---------------------------------------------------------------- what reaches the disk, and when
+
+namespace {
+
+// The calls that put a file onto the disk or rename one, in the order they were made while a
+// test listens: the engine's calls land here and go on to the system's.
+std::mutex callsMutex;
+std::vector<std::string>* calls = nullptr;
+
+std::string pathOfDescriptor(int fd) {
+    char buf[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "?";
+}
+
+void record(std::string call) {
+    std::lock_guard<std::mutex> guard(callsMutex);
+    if (calls) calls->push_back(std::move(call));
+}
+
+template <class F>
+F systemCall(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+    static const auto real = systemCall<int (*)(int)>("fdatasync");
+    record("fdatasync " + pathOfDescriptor(fd));
+    return real(fd);
+}
+
+extern "C" int fsync(int fd) {
+    static const auto real = systemCall<int (*)(int)>("fsync");
+    record("fsync " + pathOfDescriptor(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static const auto real = systemCall<int (*)(const char*, const char*)>("rename");
+    record(std::string("rename ") + from + " " + to);
+    return real(from, to);
+}
+
+// A pack, here or on a helper thread, puts its new file onto the disk before the file takes
+// the table's name, and the directory (the new name) after it, so that a power cut leaves the
+// old file or the whole new one.
+TEST(DbfPackOnDisk, TheNewFileIsOnTheDiskBeforeItsRenameAndTheRenameAfterIt) {
+    for (const bool inBackground : {false, true}) {
+        SCOPED_TRACE(inBackground ? "on a helper thread" : "here");
+        TempDir dir;
+        auto t = randomTable(dir, 300, 11);
+        std::vector<std::string> log;
+        {
+            std::lock_guard<std::mutex> guard(callsMutex);
+            calls = &log;
+        }
+        if (inBackground) {
+            t->startPack();
+            t->settlePack(true);
+        } else {
+            t->pack();
+        }
+        {
+            std::lock_guard<std::mutex> guard(callsMutex);
+            calls = nullptr;
+        }
+        std::string all;
+        for (const std::string& call : log) all += call + "\n";
+        ASSERT_EQ(log.size(), 3u) << all;
+        const std::string table = fs::canonical(dir.file("t.dbf")).string();
+        const std::string renamePrefix = "rename ";
+        ASSERT_EQ(log[1].rfind(renamePrefix, 0), 0u) << all;
+        const std::string renamed = log[1].substr(renamePrefix.size());
+        const std::string temp = renamed.substr(0, renamed.find(' '));
+        EXPECT_EQ(renamed, temp + " " + table) << all;
+        EXPECT_EQ(log[0], "fdatasync " + temp) << all;
+        EXPECT_EQ(log[2], "fsync " + fs::canonical(dir.path()).string()) << all;
     }
 }

@@ -1,11 +1,16 @@
 // Tests of the invoice rules without any window: an invoice written from start to total, the line grid detached around the recomputation, the line-adding flag.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "data/data_module.h"
 #include "data/errors.h"
+#include "data/file_image.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "data/text_format.h"
@@ -176,3 +181,102 @@ TEST_F(InvoiceRulesTest, ThePaidAmountDiffersInWholeRublesAndAClosedHeaderReadsZ
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a deletion cut short
+
+namespace {
+
+// Deletes invoice 2 in a process of its own and kills that process just before the write of
+// deletion mark number `killBefore` (from 0), or, past the last mark, right after the rule
+// returned with its packs under way. Returns how the process ended.
+int deleteSecondInvoiceAndKill(const std::string& directory, int killBefore) {
+    FileImage::waitForReleases();   // no helper thread of this process holds a lock the child would inherit
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        TDM dm;
+        openMasterTables(dm, directory);
+        InvoiceRules rules{dm, directory};
+        RecordingMessages answers;
+        answers.defaultAnswer = true;
+        dm.Table6.setIndexFieldNames("ЗАКАЗ");
+        if (!dm.Table6.findKey({"2"})) ::_exit(3);
+        rules.narrowLinesToInvoice("2");
+        int marks = 0;
+        auto count = [&](TTable&) {
+            if (marks++ == killBefore) ::raise(SIGKILL);
+        };
+        dm.Table6.beforeDelete = count;
+        dm.Table7.beforeDelete = [&, own = dm.Table7.beforeDelete](TTable& t) {
+            count(t);
+            if (own) own(t);
+        };
+        try {
+            rules.deleteInvoice(answers);
+        } catch (...) {
+            ::_exit(4);
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+// A kill at any write of a deletion's marks leaves the invoice whole or, once the tables are
+// opened again and mended as the program's start does, gone: never a header with part of its
+// lines, nor lines of a header gone.
+TEST_F(InvoiceRulesTest, AKillAtAnyMarkOfADeletionLeavesTheInvoiceWholeOrGoneAtTheNextStart) {
+    const std::vector<Row> headers = {{{"ЗАКАЗ", "1"}, {"НОМЕР_Ф", "1"}},
+                                      {{"ЗАКАЗ", "2"}, {"НОМЕР_Ф", "2"}},
+                                      {{"ЗАКАЗ", "3"}, {"НОМЕР_Ф", "3"}}};
+    std::vector<Row> lines;
+    for (const char* key : {"1", "2", "2", "3", "2", "1", "2"}) lines.push_back({{"ЗАКАЗ", key}, {"КОЛ_ВО", "1"}});
+    const int marks = 5;   // the header and its four lines
+    for (int killBefore = 0; killBefore <= marks; ++killBefore) {
+        SCOPED_TRACE("killed before mark " + std::to_string(killBefore));
+        TempDir db;
+        createDatabase(db.dir());
+        fillTable(db.dir(), "sv_zakaz.DBF", headers);
+        fillTable(db.dir(), "zakaz.DBF", lines);
+        const int status = deleteSecondInvoiceAndKill(db.dir(), killBefore);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        TDM again;
+        openMasterTables(again, db.dir());
+        InvoiceRules mending{again, db.dir()};
+        // Only a kill between the header's mark and the last line's leaves anything to mend.
+        EXPECT_EQ(mending.mendCutShortDeletions(), killBefore >= 1 && killBefore < marks);
+        const Texts headerKeys = fileColumn(db.dir(), "sv_zakaz.DBF", "ЗАКАЗ");
+        const Texts lineKeys = fileColumn(db.dir(), "zakaz.DBF", "ЗАКАЗ");
+        if (killBefore == 0) {
+            EXPECT_EQ(headerKeys, (Texts{"1", "2", "3"}));
+            EXPECT_EQ(lineKeys, (Texts{"1", "2", "2", "3", "2", "1", "2"}));
+        } else {
+            EXPECT_EQ(headerKeys, (Texts{"1", "3"}));
+            EXPECT_EQ(lineKeys, (Texts{"1", "3", "1"}));
+        }
+        // The tables are as the start left them: in their order, on the first invoice.
+        EXPECT_EQ(again.Table6.fieldByName("ЗАКАЗ").asString(), "1");
+        EXPECT_EQ(again.Table6.indexName(), "ЗАКАЗ");
+        EXPECT_FALSE(again.Table7.filtered());
+    }
+}
+
+// A header marked deleted whose key a live header carries again (a new invoice took the key
+// of the deleted newest one, whose pack had failed) keeps the new invoice's lines.
+TEST_F(InvoiceRulesTest, TheMendLeavesTheLinesOfAKeyThatALiveHeaderCarriesAgain) {
+    fillTable(dir.dir(), "sv_zakaz.DBF",
+              {{{"ЗАКАЗ", "1"}, {"НОМЕР_Ф", "1"}}, {{"ЗАКАЗ", "2"}, {"НОМЕР_Ф", "2"}}, {{"ЗАКАЗ", "2"}, {"НОМЕР_Ф", "3"}}});
+    fillTable(dir.dir(), "zakaz.DBF", {{{"ЗАКАЗ", "1"}}, {{"ЗАКАЗ", "2"}}});
+    open();
+    dm.Table6.moveTo(1);   // the old invoice 2
+    dm.Table6.deleteRecord();
+    dm.Table6.close();
+    dm.Table6.open();
+    EXPECT_FALSE(rules.mendCutShortDeletions());
+    EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"1", "2"}));
+}
