@@ -7,6 +7,8 @@
 #include "data/dataset_routines.h"
 #include "data/messages.h"
 #include "data/table.h"
+#include "invoices/document_requisites.h"
+#include "invoices/document_tables.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
 
     TTable& header = dm_.Table6;
     header.append();   // saved at once with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order
+    // A key taken again after its invoice was deleted starts without that invoice's data.
+    removeKeyedRecord(databaseDirectory_, kInvoiceDataFile, "ЗАКАЗ", header.fieldByName("ЗАКАЗ").asInteger());
     header.edit();
     const std::string day = formatDate(startDate);
     header.fieldByName("ДАТА_РАЗ").setAsString(day);
@@ -59,9 +63,17 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
 void InvoiceRules::addLine() {
     LineInsertPermit permit;
     TTable& lines = dm_.Table7;
+    const VatRateTable rates = vatRates();
+    const Date day = invoiceDate();
+    const TaxRegime regime = firmRegime(dm_);
+    std::optional<int> rate = rates.standardRate(day, regime);
+    if (!rate) {
+        const std::vector<int> offered = rates.offered(day, regime);
+        rate = offered.empty() ? 0 : offered.front();
+    }
     lines.append();
     lines.fieldByName("ЗАКАЗ").setAsInteger(dm_.Table6.fieldByName("ЗАКАЗ").asInteger());
-    lines.fieldByName("НДС").setAsString("20");
+    lines.fieldByName("НДС").setAsInteger(*rate);
     lines.fieldByName("ЕД_ИЗМ").setAsString("шт");
     lines.post();
 }
@@ -71,10 +83,14 @@ void InvoiceRules::copyGoodToLine() {
     TTable& lines = dm_.Table7;
     if (!inEdit(lines)) lines.edit();   // a line being inserted stays inserted
     static const std::pair<const char*, const char*> kCopied[] = {
-        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"}, {"НДС", "НДС"},
+        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"},
         {"Ц_РЕАЛ", "ЦЕНА_Р"}, {"СТРАНА", "СТРАНА"}, {"ГТД", "ГТД"},
     };
     copyAsText(goods, lines, kCopied);
+    // A good at a standard rate (one of today's or a former one) gets the standard rate in
+    // force on the invoice date; a reduced or special rate is copied as it is.
+    const int goodRate = static_cast<int>(goods.fieldByName("НДС").asInteger());
+    lines.fieldByName("НДС").setAsInteger(vatRates().rateForLine(goodRate, invoiceDate(), firmRegime(dm_)));
     // A good without a unit leaves the line's own ("шт" from adding the line).
     const std::string unit = goods.fieldByName("ЕД_ИЗМ").asString();
     if (!trimBlanks(unit).empty()) lines.fieldByName("ЕД_ИЗМ").setAsString(unit);
@@ -115,7 +131,7 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
         const std::int64_t quantity = lines.fieldByName("КОЛ_ВО").asInteger();
         const Money price = lines.fieldByName("ЦЕНА_Р").asFloat();
         const std::int64_t rate = lines.fieldByName("НДС").asInteger();
-        const Money net = RoundFixed(price / (static_cast<Extended>(rate) * 0.01L + 1), 3);
+        const Money net = RoundFixed(price / (static_cast<Extended>(vatPercent(static_cast<int>(rate))) * 0.01L + 1), 3);
         const Money amount = RoundFixed(price, 2) * static_cast<Extended>(quantity);
         total = total + amount;
         if (!inEdit(lines)) lines.edit();
@@ -127,6 +143,19 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
     const Extended result = RoundFixed(total, 2);
     if (lineGrid_) lineGrid_->reattach();
     return result;
+}
+
+Date InvoiceRules::invoiceDate() const {
+    TTable& header = dm_.Table6;
+    if (header.active() && !header.isEmpty())
+        if (const std::optional<Date> day = header.fieldByName("ДАТА_РАЗ").asDate()) return *day;
+    return today();
+}
+
+VatRateTable InvoiceRules::vatRates() const { return VatRateTable::load(databaseDirectory_); }
+
+int InvoiceRules::lineRateFromText(std::string_view typed) const {
+    return vatRates().parseEntry(typed, invoiceDate(), firmRegime(dm_));
 }
 
 void InvoiceRules::narrowLinesToInvoice(const std::string& keyText) {

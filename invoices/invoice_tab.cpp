@@ -261,7 +261,10 @@ void InvoiceTab::buildLines() {
         .setFontColour(QColor(Qt::blue))
         .setBold(true);
     DBGrid5->addColumn(QStringLiteral("ЦЕНА_Р"), QStringLiteral("Цена с НДС"), 70);
-    DBGrid5->addColumn(QStringLiteral("НДС"), QStringLiteral("НДС %"), 40);
+    // A rate typed is taken when it is in force on the invoice date for the firm's tax regime.
+    DBGrid5->addColumn(QStringLiteral("НДС"), QStringLiteral("НДС %"), 40)
+        .setTextForms([](const QString& text) { return QString::fromStdString(shownRate(text.toStdString())); },
+                      [this](const QString& typed) { return QString::number(rules().lineRateFromText(typed.toStdString())); });
     DBGrid5->addColumn(QStringLiteral("СУММА"), QStringLiteral("Сумма"), 70).setReadOnly(true);
     DBGrid5->setAccessibleName(QStringLiteral("Строки фактуры"));
     DBGrid5->setDataSource(&dm_.DataSource7);

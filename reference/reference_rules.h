@@ -1,11 +1,13 @@
-// The rules of the goods and client lists: new goods and clients, repricing, the sales of one client.
+// The rules of the goods and client lists: new goods and clients, repricing, moving the goods to the standard VAT rate in force, the sales of one client.
 #pragma once
 
 #include <string>
 
 #include "data/money.h"
 
+class Messages;
 class TDM;
+struct Date;
 class TTable;
 
 // --- goods
@@ -24,6 +26,12 @@ Extended salePrice(Extended cost, Extended markup);
 // ends the pass at that good, which stays in the edit state; the goods before it keep their
 // new price. The controls on the goods table are told once, at the end, where the table is.
 void recomputeSalePrices(TDM& dm);
+
+// "Ставка НДС": moves every good at a standard rate other than the one in force on `day`
+// for the firm's tax regime (a former 20 % or 18 %) to that rate. Asks first, naming how
+// many goods and from which rates; on No, or when no good needs it (then it says so),
+// nothing changes. Only НДС is written, good by good; a failure ends the pass there.
+void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages);
 
 // --- clients
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/schema.h"
+#include "invoices/document_tables.h"
 #include "tools/demo_data.h"
 
 namespace {
@@ -16,8 +17,10 @@ void printUsage(std::FILE* to) {
     std::fputs(
         "Использование: make_database [--demo] КАТАЛОГ\n"
         "  Создаёт в КАТАЛОГЕ пустые таблицы базы данных (TOVAR.DBF, client.DBF, sv_zakaz.DBF,\n"
-        "  zakaz.DBF, post_r.dbf, FACTURA.DBF, SV_FACT.DBF). Существующие таблицы не\n"
-        "  перезаписываются.\n"
+        "  zakaz.DBF, post_r.dbf, FACTURA.DBF, SV_FACT.DBF) и таблицы для документов: ставки НДС\n"
+        "  (nds.dbf), ОКЕИ (okei.dbf), ОКСМ (oksm.dbf), реквизиты фирмы, клиентов и фактур\n"
+        "  (post_dop.dbf, client_d.dbf, zak_dop.dbf), доли ставок (SV_NDS.DBF). Существующие\n"
+        "  таблицы не перезаписываются.\n"
         "  --demo  заполнить таблицы примером: реквизиты фирмы, товары, клиенты, фактуры.\n",
         to);
 }
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
 
     try {
         createDatabase(directory);
+        createMissingDocumentTables(directory);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_database: %s\n", e.what());
         return kExitFailed;

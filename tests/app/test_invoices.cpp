@@ -65,7 +65,8 @@ TEST_F(InvoiceTest, NewInvoiceContinuesFromTheNewestAndGetsOneLineDatedWithTheSt
     // Its one line, and the grid shows only it.
     EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"40", "41", "42"}));
     EXPECT_EQ(column("zakaz.DBF", "ЕД_ИЗМ")[2], "шт");
-    EXPECT_EQ(column("zakaz.DBF", "НДС")[2], "20");
+    // The standard rate in force on the start date (today, after 01.01.2026).
+    EXPECT_EQ(column("zakaz.DBF", "НДС")[2], "22");
     EXPECT_EQ(column("zakaz.DBF", "КОЛ_ВО")[2], "");
     EXPECT_EQ(lineKeys(), (Texts{"42"}));
     EXPECT_EQ(tab().DBGrid5->model()->rowCount(), 1);
@@ -369,7 +370,7 @@ TEST_F(InvoiceTest, AddingLinesGivesTheCurrentInvoiceANewLastLine) {
     EXPECT_EQ(lineKeys(), (Texts{"2", "2"}));
     EXPECT_EQ(dm().Table7.recNo(), 1);
     EXPECT_EQ(dm().Table7.fieldByName("ЕД_ИЗМ").asString(), "шт");
-    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "20");
+    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "22");
     EXPECT_EQ(dm().Table7.state(), TableState::Browse);
     EXPECT_FALSE(AllowLineInsert);
 
@@ -383,3 +384,33 @@ TEST_F(InvoiceTest, AddingLinesGivesTheCurrentInvoiceANewLastLine) {
 }
 
 }  // namespace
+
+TEST_F(InvoiceTest, ARateTypedIntoALineIsTakenWhenInForceAndRefusedNamingTheRatesThatAre) {
+    put("sv_zakaz.DBF", {invoice(1, 1)});   // no date: the rates of today
+    put("zakaz.DBF", {line(1, "1", "10.00", "20")});
+    start();
+    DBGrid* grid = tab().DBGrid5;
+    const QModelIndex rate = grid->model()->index(0, 7);
+    EXPECT_EQ(rate.data().toString(), QStringLiteral("20"));   // a saved rate shows as it is
+
+    grid->setFocus();
+    grid->setCurrentIndex(rate);
+    typeText(grid, QStringLiteral("18"));
+    ASSERT_NE(grid->gridDelegate()->editor(), nullptr);
+    QTest::mouseClick(tab().Button11, Qt::LeftButton);   // "Сумма" takes what is typed first
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("Ставка НДС 18 % не применяется"), std::string::npos) << messages.errors()[0];
+    EXPECT_NE(messages.errors()[0].find("Ставки в силе: 22 %, 10 %, 0 %, без НДС."), std::string::npos);
+    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "20");
+    messages.log.clear();
+
+    grid->setFocus();
+    grid->setCurrentIndex(rate);
+    typeText(grid, QStringLiteral("без ндс"));
+    ASSERT_NE(grid->gridDelegate()->editor(), nullptr);
+    QTest::mouseClick(tab().Button11, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_EQ(column("zakaz.DBF", "НДС"), (Texts{"-1"}));
+    EXPECT_EQ(column("zakaz.DBF", "ЦЕНА"), (Texts{"10"}));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("без НДС"));
+}

@@ -14,6 +14,7 @@
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/schema.h"
+#include "invoices/document_tables.h"
 #include "data/table.h"
 #include "invoices/invoice_rules.h"
 #include "support/db_builder.h"
@@ -252,7 +253,10 @@ TEST(MakeDatabaseTool, CreatesThenRefusesToOverwrite) {
 
     const ToolRun first = runTool(scratch, "'" + db + "'");
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(filesIn(db), kSevenTables);
+    // The seven tables and the tables of today's documents beside them.
+    std::set<std::string> expected = kSevenTables;
+    for (const TableLayout& layout : documentTableLayouts()) expected.insert(layout.fileName);
+    EXPECT_EQ(filesIn(db), expected);
     EXPECT_EQ(OpenedTable(db, "TOVAR.DBF").table.recordCount(), 0);
 
     const auto sizeBefore = fs::file_size(fs::path(db) / "TOVAR.DBF");
