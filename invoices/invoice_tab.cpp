@@ -18,6 +18,7 @@
 #include "documents/invoice_report.h"
 #include "documents/print_preparation.h"
 #include "documents/waybill_report.h"
+#include "invoices/document_requisites_window.h"
 #include "invoices/invoice_rules.h"
 #include "invoices/main_window.h"
 #include "invoices/payment_window.h"
@@ -235,6 +236,10 @@ void InvoiceTab::buildHeader() {
     Button8 = makeButton(Panel1, "Button8", QStringLiteral("+ Товар"), 540, row3 - 1, 45);
     Button16 = makeButton(Panel1, "Button16", QStringLiteral("+ Стр."), 586, row3 - 1, 40);
 
+    // The further data of the invoice that today's documents print, in a window of its own.
+    Button23 = makeButton(Panel1, "Button23", QStringLiteral("Реквизиты документа…"), 132, 103, 150);
+    DocumentRequisites = new DocumentRequisitesWindow(dm_, this);
+
     DBNavigator7 = named(new DBNavigator(Panel1), "DBNavigator7");
     DBNavigator7->setDataSource(header);
     DBNavigator7->setVisibleButtons(DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
@@ -303,6 +308,7 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connectGuarded(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connectGuarded(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+    connectGuarded(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
     connectGuarded(N8, &QAction::triggered, this, [this] { N8Click(); });
     connectGuarded(N9, &QAction::triggered, this, [this] { N9Click(); });
 }
@@ -389,6 +395,14 @@ void InvoiceTab::Button8Click() {
 
 void InvoiceTab::SpeedButton7Click() { Button8->click(); }
 void InvoiceTab::Button16Click() { rules().addLine(); }
+
+void InvoiceTab::Button23Click() {
+    TTable& header = dm_.Table6;
+    if (!header.active() || header.isEmpty()) return;
+    if (header.state() == TableState::Edit || header.state() == TableState::Insert) header.post();
+    DocumentRequisites->load(header.fieldByName("ЗАКАЗ").asInteger());
+    DocumentRequisites->exec();
+}
 
 void InvoiceTab::N8Click() { payInFull(dm_, appMessages()); }
 

@@ -28,6 +28,7 @@ class QToolButton;
 class TDM;
 class TForm1;
 
+class DocumentRequisitesWindow;
 class InvoiceTab : public QWidget {
     Q_OBJECT
 public:
@@ -96,6 +97,8 @@ public:
     QToolButton* SpeedButton7;
     QPushButton* Button8;            // "+ Товар"
     QPushButton* Button16;           // "+ Стр."
+    QPushButton* Button23;           // "Реквизиты документа…"
+    DocumentRequisitesWindow* DocumentRequisites;   // its window
 
     DBNavigator* DBNavigator7;       // the invoices
 
@@ -123,6 +126,7 @@ public:
     void Button8Click();
     void SpeedButton7Click();
     void Button16Click();
+    void Button23Click();
     void N8Click();
     void N9Click();
 

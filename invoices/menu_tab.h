@@ -3,9 +3,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <memory>
 
 class DBEdit;
 class QGroupBox;
+class TextFieldsPanel;
 class QPushButton;
 class QToolButton;
 class TDM;
@@ -29,6 +31,7 @@ class MenuTab : public QWidget {
     Q_OBJECT
 public:
     MenuTab(TDM& dm, TForm1& form, QWidget* parent = nullptr);
+    ~MenuTab() override;
 
     // The window that "Настройка шрифтов" shows: the report font settings.
     void setFontSettings(QWidget* window) { fontSettings_ = window; }
@@ -73,6 +76,7 @@ public:
     QLabel* Label10;  DBEdit* DBEdit12;   // РУКОВОДИТ
     QLabel* Label11;  DBEdit* DBEdit13;   // БУХГАЛТЕР
     QLabel* Label12;  DBEdit* DBEdit15;   // КАССИР
+    TextFieldsPanel* FirmPanel;           // the further requisites: kind, tax regime, КПП, ОГРН ...
     QToolButton* SpeedButton3;
     QPushButton* Button12;    // "Новые"
     QToolButton* SpeedButton8;
@@ -107,6 +111,9 @@ public:
     void SpeedButton4Click();
 
 private:
+    class FirmDataLink;
+    std::unique_ptr<FirmDataLink> firmLink_;
+    void showFirmData();
     QGroupBox* buildClearing();
     QGroupBox* buildRequisites();
 

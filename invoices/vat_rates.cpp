@@ -15,13 +15,14 @@ struct RegimeEntry {
     TaxRegime regime;
     std::string_view code;
     std::string_view name;
+    std::string_view shortName;
 };
 
 constexpr RegimeEntry kRegimes[] = {
-    {TaxRegime::General, "ОСН", "общий"},
-    {TaxRegime::Simplified5, "УСН5", "упрощённый, НДС 5 %"},
-    {TaxRegime::Simplified7, "УСН7", "упрощённый, НДС 7 %"},
-    {TaxRegime::SimplifiedExempt, "УСНБ", "упрощённый, без НДС"},
+    {TaxRegime::General, "ОСН", "общий", "общий"},
+    {TaxRegime::Simplified5, "УСН5", "упрощённый, НДС 5 %", "УСН 5 %"},
+    {TaxRegime::Simplified7, "УСН7", "упрощённый, НДС 7 %", "УСН 7 %"},
+    {TaxRegime::SimplifiedExempt, "УСНБ", "упрощённый, без НДС", "УСН без НДС"},
 };
 
 // The regimes named in a text such as "ОСН УСН5".
@@ -71,6 +72,12 @@ std::string_view regimeCode(TaxRegime regime) {
     for (const RegimeEntry& e : kRegimes)
         if (e.regime == regime) return e.code;
     return kRegimes[0].code;
+}
+
+std::string_view regimeShortName(TaxRegime regime) {
+    for (const RegimeEntry& e : kRegimes)
+        if (e.regime == regime) return e.shortName;
+    return kRegimes[0].shortName;
 }
 
 TaxRegime regimeFromCode(std::string_view code) {

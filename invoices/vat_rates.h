@@ -26,6 +26,8 @@ std::string_view regimeCode(TaxRegime regime);
 TaxRegime regimeFromCode(std::string_view code);
 // The regime as the requisites show it: "общий", "упрощённый, НДС 5 %" ...
 std::string_view regimeName(TaxRegime regime);
+// The same in a few letters, for a narrow list: "общий", "УСН 5 %", "УСН без НДС".
+std::string_view regimeShortName(TaxRegime regime);
 inline constexpr TaxRegime kAllRegimes[] = {TaxRegime::General, TaxRegime::Simplified5, TaxRegime::Simplified7,
                                             TaxRegime::SimplifiedExempt};
 

@@ -203,7 +203,7 @@ TEST_F(ClientsTest, DoubleClickAndTheIconButtonOpenTheCardOnTheCurrentClientAtTh
     auto checkCard = [&](TForm13& c) {
         EXPECT_TRUE(c.isModal());
         EXPECT_TRUE(c.windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(c.frameGeometry().size(), QSize(469, 325));
+        EXPECT_EQ(c.frameGeometry().size(), QSize(469, 385));
         EXPECT_EQ(c.frameGeometry().top(), main.top() + 22);
         EXPECT_EQ(c.frameGeometry().right(), main.right());
         EXPECT_EQ(c.DBText1->text(), QStringLiteral("12"));
@@ -282,6 +282,8 @@ TEST_F(ClientsTest, CardFieldsTakeAtMostTheirLimitEvenWhereTheFieldIsWider) {
                      typeText(e, QString(70, QChar(u'ж')));
                      EXPECT_EQ(e->text().size(), limit);
                  }
+                 // Letters are no ИНН: that one is checked and refused, so it is let go again.
+                 c.DBEdit8->reset();
              });
     EXPECT_EQ(dm().Table5.state(), TableState::Edit);
     dm().Table5.post();

@@ -194,10 +194,10 @@ TEST_F(MenuTabTest, SaveKeepsTheChangeAndGoesBackToTheFirstRecord) {
     // A new firm, saved with "Сохранить".
     click(m.Button12);
     typeInto(m.DBEdit1, QStringLiteral("ООО Третья фирма"));
-    typeInto(m.DBEdit10, QStringLiteral("7701234567"));
+    typeInto(m.DBEdit10, QStringLiteral("7701234560"));
     click(m.Button1);
     EXPECT_EQ(column("post_r.dbf", "ПОСТАВЩИК"), (Texts{"Первая", "Вторая", "ООО Третья фирма"}));
-    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"", "", "7701234567"}));
+    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"", "", "7701234560"}));
     EXPECT_EQ(dm().Table12.state(), TableState::Browse);
     EXPECT_EQ(m.DBEdit1->text(), QStringLiteral("Первая"));
 
