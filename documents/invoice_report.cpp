@@ -72,9 +72,11 @@ void rateRow(ReportBand& s, const std::string& name, double y, const char* capti
 
 // The rows of a share the template's rows do not cover: the same look as theirs, its values as
 // fixed texts in the plain form of the header's values.
-void shareRow(ReportBand& s, const std::string& name, double y, const std::string& caption, double value) {
+void shareRow(ReportBand& s, const std::string& name, double y, const std::string& caption, Extended value) {
     s.add(label(name + "Label", 736, y, caption, courierNew(12)));
-    s.add(label(name + "Field", 900, y, formatFloat(value), courierNew(12).withBold()).sized(77, 0).aligned(Alignment::Right));
+    // The kopecks as a field of two decimals holds them: "6737.42", "250".
+    const std::string text = formatFloat(static_cast<double>(RoundFixed(value, 2)));
+    s.add(label(name + "Field", 900, y, text, courierNew(12).withBold()).sized(77, 0).aligned(Alignment::Right));
     s.add(label(name + "Rub", 984, y, "руб.", courierNew(12)));
 }
 
@@ -96,9 +98,9 @@ void addFurtherShares(ReportTemplate& tpl, const std::vector<RateShare>& shares)
         const bool exempt = share.rate < 0;
         const std::string name = "Rate" + (exempt ? std::string("None") : std::to_string(share.rate));
         shareRow(*summary, "With" + name, y, exempt ? "В том числе без НДС" : "В том числе с " + share.label + " НДС",
-                 static_cast<double>(share.withVat.value()));
+                 share.withVat.value());
         shareRow(*summary, "Vat" + name, y + 16, exempt ? "Без налога (НДС)" : share.label + " НДС",
-                 static_cast<double>(share.vat.value()));
+                 share.vat.value());
         y += kRoom;
     }
 }

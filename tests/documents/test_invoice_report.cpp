@@ -261,7 +261,7 @@ TEST_F(InvoiceReportTest, ALongInvoiceRunsOverPagesWithTheColumnHeaderOnEachTheT
 }  // namespace
 
 TEST_F(InvoiceReportTest, RatesBeyondTwentyAndTenGetRowsOfTheSameLookAndTheSignaturesMoveBelowThem) {
-    putInvoice(5, 12, "3", {{"1220.00", "3", "22"}, {"110", "5", "10"}, {"50", "3", "-1"}});
+    putInvoice(5, 12, "3", {{"1220.00", "3", "22"}, {"110", "5", "10"}, {"50", "3", "-1"}, {"999.99", "7", "22"}});
     open();
     const std::optional<LaidOutReport> invoice = document();
     ASSERT_TRUE(invoice);
@@ -272,9 +272,10 @@ TEST_F(InvoiceReportTest, RatesBeyondTwentyAndTenGetRowsOfTheSameLookAndTheSigna
     const PagePrimitive* with22 = page.find("WithRate22Label");
     ASSERT_NE(with22, nullptr);
     EXPECT_EQ(with22->text, "В том числе с 22 % НДС");
-    EXPECT_EQ(page.find("WithRate22Field")->text, "3660");
+    // Kopecks as a field holds them, whatever the working value's last bits.
+    EXPECT_EQ(page.find("WithRate22Field")->text, "10659.93");
     EXPECT_EQ(page.find("VatRate22Label")->text, "22 % НДС");
-    EXPECT_EQ(page.find("VatRate22Field")->text, "660");
+    EXPECT_EQ(page.find("VatRate22Field")->text, "1922.28");
     EXPECT_EQ(page.find("WithRateNoneLabel")->text, "В том числе без НДС");
     EXPECT_EQ(page.find("WithRateNoneField")->text, "150");
     // Each pair of rows as far below the one before as 10 % is below 20 %, in its look.
