@@ -122,6 +122,8 @@ std::string ogrnProblem(std::string_view typed, std::string_view caption) {
     return {};
 }
 
+void requireValidInn(std::string_view text, std::string_view caption) { throwFirst({innProblem(text, caption)}); }
+
 void checkFirmData(const FieldTexts& values) {
     throwFirst({kppProblem(text(values, "КПП"), "КПП"), ogrnProblem(text(values, "ОГРН"), "ОГРН / ОГРНИП")});
     const std::string_view okpo = text(values, "ОКПО");

@@ -42,6 +42,8 @@ inline constexpr const char* kDefaultShipmentDocument = "Универсальн�
 std::string innProblem(std::string_view text, std::string_view fieldCaption);
 std::string kppProblem(std::string_view text, std::string_view fieldCaption);
 std::string ogrnProblem(std::string_view text, std::string_view fieldCaption);
+// Throws ConvertError with the problem of an ИНН typed into the field of that caption.
+void requireValidInn(std::string_view text, std::string_view fieldCaption);
 // Throws ConvertError with the first problem of the firm's, a client's texts.
 void checkFirmData(const FieldTexts& values);
 void checkClientData(const FieldTexts& values);

@@ -106,18 +106,6 @@ QString MenuTab::webAddress() {
                                QString::fromLatin1(kDefaultWebAddress));
 }
 
-// Shows the further requisites of the requisites record current now.
-class MenuTab::FirmDataLink : public DataLink {
-public:
-    explicit FirmDataLink(MenuTab& tab) : tab_(tab) {}
-    void activeChanged() override { tab_.showFirmData(); }
-    void dataSetChanged() override { tab_.showFirmData(); }
-    void dataSetScrolled() override { tab_.showFirmData(); }
-
-private:
-    MenuTab& tab_;
-};
-
 MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(dm), form_(form) {
     GroupBox2 = buildClearing();
 
@@ -153,8 +141,7 @@ MenuTab::MenuTab(TDM& dm, TForm1& form, QWidget* parent) : QWidget(parent), dm_(
     left->addWidget(Button3);
 
     GroupBox1 = buildRequisites();
-    firmLink_ = std::make_unique<FirmDataLink>(*this);
-    firmLink_->setDataSource(&dm_.DataSource12);
+    FirmPanel->followRecord(&dm_.DataSource12, [this] { showFirmData(); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -302,10 +289,7 @@ QGroupBox* MenuTab::buildRequisites() {
     grid->addWidget(FirmPanel, r, 0, 1, 3);
     ++r;
     // An ИНН typed is checked; one stored already shows as it is.
-    DBEdit10->setEntryCheck([](const QString& typed) {
-        const std::string problem = innProblem(typed.toStdString(), "ИНН");
-        if (!problem.empty()) throw ConvertError(problem);
-    });
+    DBEdit10->setEntryCheck([](const QString& typed) { requireValidInn(typed.toStdString(), "ИНН"); });
 
     grid->addLayout(strip, r, 0, 1, 2);
     grid->setColumnStretch(2, 1);

@@ -111,8 +111,6 @@ public:
     void SpeedButton4Click();
 
 private:
-    class FirmDataLink;
-    std::unique_ptr<FirmDataLink> firmLink_;
     void showFirmData();
     QGroupBox* buildClearing();
     QGroupBox* buildRequisites();

@@ -21,18 +21,6 @@
 
 TForm13* Form13 = nullptr;
 
-// Shows the further requisites of the client current now.
-class TForm13::ClientDataLink : public DataLink {
-public:
-    explicit ClientDataLink(TForm13& card) : card_(card) {}
-    void activeChanged() override { card_.showClientData(); }
-    void dataSetChanged() override { card_.showClientData(); }
-    void dataSetScrolled() override { card_.showClientData(); }
-
-private:
-    TForm13& card_;
-};
-
 namespace {
 
 // Two columns of label and edit: labels at the column's left, edits after them.
@@ -153,12 +141,8 @@ TForm13::TForm13(TDM& dm, QWidget* mainWindow)
     ClientPanel->setGeometry(kLeftLabel, columnsBottom + 8, kRightEdit + kRightWidth - kLeftLabel, 2 * kRowHeight + 2);
     connect(ClientPanel, &TextFieldsPanel::fieldLeft, this, [this] { guard([this] { saveClientPanel(); }); });
     // An ИНН typed is checked; one stored already shows as it is.
-    DBEdit8->setEntryCheck([](const QString& typed) {
-        const std::string problem = innProblem(typed.toStdString(), "ИНН");
-        if (!problem.empty()) throw ConvertError(problem);
-    });
-    clientLink_ = std::make_unique<ClientDataLink>(*this);
-    clientLink_->setDataSource(clients);
+    DBEdit8->setEntryCheck([](const QString& typed) { requireValidInn(typed.toStdString(), "ИНН"); });
+    ClientPanel->followRecord(clients, [this] { showClientData(); });
 
     // Along the bottom: the navigator on the client table and "Закрыть" at the right.
     const int bottom = columnsBottom + 8 + 2 * kRowHeight + 8;

@@ -73,13 +73,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    class ClientDataLink;
     void showClientData();
     void saveClientPanel();
     std::int64_t currentClient() const;
 
     TDM& dm_;
-    std::unique_ptr<ClientDataLink> clientLink_;
     QWidget* mainWindow_;
     SecondaryPlacement* placement_;
 };

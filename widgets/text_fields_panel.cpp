@@ -6,9 +6,29 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "data/data_source.h"
 #include "data/errors.h"
 #include "data/text_format.h"
 #include "widgets/colours.h"
+
+// Hears the moves of a table and hands them to the panel's owner.
+class TextFieldsPanel::RecordLink : public DataLink {
+public:
+    explicit RecordLink(std::function<void()> show) : show_(std::move(show)) {}
+    void activeChanged() override { show_(); }
+    void dataSetChanged() override { show_(); }
+    void dataSetScrolled() override { show_(); }
+
+private:
+    std::function<void()> show_;
+};
+
+TextFieldsPanel::~TextFieldsPanel() = default;
+
+void TextFieldsPanel::followRecord(TDataSource* source, std::function<void()> show) {
+    link_ = std::make_unique<RecordLink>(std::move(show));
+    link_->setDataSource(source);
+}
 
 TextFieldsPanel::TextFieldsPanel(QWidget* parent, int columns, bool tealCaptions)
     : QWidget(parent), grid_(new QGridLayout(this)), columns_(columns), tealCaptions_(tealCaptions) {

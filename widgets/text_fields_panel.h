@@ -3,12 +3,15 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QComboBox;
+class TDataSource;
 class QGridLayout;
 class QLineEdit;
 
@@ -21,6 +24,11 @@ class TextFieldsPanel : public QWidget {
 public:
     // `tealCaptions`: the captions in the teal of the smaller windows, else in the text colour.
     explicit TextFieldsPanel(QWidget* parent = nullptr, int columns = 1, bool tealCaptions = true);
+    ~TextFieldsPanel() override;
+
+    // Calls `show` whenever the table of `source` opens or closes, changes as a whole or
+    // moves to another record: the owner loads the texts of the record current then.
+    void followRecord(TDataSource* source, std::function<void()> show);
 
     // A text of at most `maxLength` characters; `span` columns wide.
     QLineEdit* addText(const std::string& field, const QString& caption, int maxLength, const char* objectName,
@@ -58,6 +66,8 @@ private:
     };
     QWidget* place(const QString& caption, QWidget* control, const char* objectName, int span);
 
+    class RecordLink;
+    std::unique_ptr<RecordLink> link_;
     QGridLayout* grid_;
     int columns_;
     bool tealCaptions_;
