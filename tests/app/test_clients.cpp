@@ -13,6 +13,10 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "invoices/document_requisites.h"
+#include "invoices/document_tables.h"
+#include "widgets/db_navigator.h"
+#include "widgets/text_fields_panel.h"
 #include "data/dbf_file.h"
 #include "data/schema.h"
 #include "data/table.h"
@@ -351,6 +355,47 @@ TEST_F(ClientsTest, CardNavigatorMovesTheClientTableAndSavesWithPost) {
                  EXPECT_EQ(c.DBText1->text(), QStringLiteral("1"));
              });
     EXPECT_EQ(column("client.DBF", "ТЕЛ"), (std::vector<std::string>{"", "", "", "55-55"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientsTest, TheCardShowsAndSavesTheClientsFurtherRequisitesCheckingTheKpp) {
+    put("client.DBF", {client("1", "Ромашка"), client("2", "Альфа")});
+    createMissingDocumentTables(dir.dir());
+    fillTable(dir.dir(), kClientDataFile, {{{"КОД_КЛ", "2"}, {"КПП", "690101001"}, {"ГРУЗОПОЛ", "Склад"}}});
+    open();
+    dm().Table5.setIndexFieldNames("КОД_КЛ");
+    dm().Table5.first();
+    withCard([&] { clients().SpeedButton14->click(); },
+             [&](TForm13& c) {
+                 auto* kpp = c.ClientPanel->findChild<QLineEdit*>(QStringLiteral("ClientKpp"));
+                 auto* consignee = c.ClientPanel->findChild<QLineEdit*>(QStringLiteral("ClientConsignee"));
+                 ASSERT_TRUE(kpp && consignee);
+                 EXPECT_EQ(kpp->text(), QString());
+                 // Another client through the card's navigator: its requisites follow.
+                 c.DBNavigator1->click(DBNavigator::Next);
+                 EXPECT_EQ(kpp->text(), QStringLiteral("690101001"));
+                 EXPECT_EQ(consignee->text(), QStringLiteral("Склад"));
+                 c.DBNavigator1->click(DBNavigator::First);
+
+                 kpp->setFocus();
+                 typeText(kpp, QStringLiteral("1234"));
+                 QTest::keyClick(kpp, Qt::Key_Return);
+                 EXPECT_EQ(messages.errors(), (std::vector<std::string>{"Поле «КПП»: КПП состоит из 9 цифр, а не «1234»"}));
+                 messages.log.clear();
+                 kpp->selectAll();
+                 typeText(kpp, QStringLiteral("770101001"));
+                 QTest::keyClick(kpp, Qt::Key_Return);
+                 consignee->setFocus();
+                 typeText(consignee, QStringLiteral("Ромашка, склад № 1"));
+             });
+    // What was typed last is saved when the card goes.
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_EQ(clientData(dm(), 1)["КПП"], "770101001");
+    EXPECT_EQ(clientData(dm(), 1)["ГРУЗОПОЛ"], "Ромашка, склад № 1");
+    EXPECT_EQ(clientData(dm(), 2)["КПП"], "690101001");
 }
 
 }  // namespace

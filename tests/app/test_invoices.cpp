@@ -1,6 +1,9 @@
 // Tests of the invoice tab: new invoices, moving between invoices, the search by number, the paid-amount colour, deleting, lines and totals.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +13,10 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
+#include "data/errors.h"
+#include "invoices/document_requisites.h"
+#include "invoices/document_requisites_window.h"
+#include "widgets/text_fields_panel.h"
 #include "data/dataset_routines.h"
 #include "data/table.h"
 #include "data/text_format.h"
@@ -413,4 +420,38 @@ TEST_F(InvoiceTest, ARateTypedIntoALineIsTakenWhenInForceAndRefusedNamingTheRate
     EXPECT_EQ(column("zakaz.DBF", "НДС"), (Texts{"-1"}));
     EXPECT_EQ(column("zakaz.DBF", "ЦЕНА"), (Texts{"10"}));
     EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("без НДС"));
+}
+
+TEST_F(InvoiceTest, TheDocumentRequisitesWindowShowsDefaultsSavesTheInvoicesDataAndNamesUnmappedLines) {
+    put("client.DBF", {{{"КОД_КЛ", "3"}, {"КЛИЕНТ", "Ромашка"}, {"Н_ДОГОВ", "14/24"}, {"ДАТА_ДОГОВ", "15.01.2024"}}});
+    Row header = invoice(1, 1);
+    header.push_back({"КОД_КЛ", "3"});
+    put("sv_zakaz.DBF", {header});
+    Row cement = line(1, "1", "500", "22");
+    cement.push_back({"ОПИСАНИЕ", "Цемент"});
+    cement.push_back({"ЕД_ИЗМ", "меш"});
+    cement.push_back({"СТРАНА", "Россия"});
+    put("zakaz.DBF", {cement});
+    start();
+    DocumentRequisitesWindow& w = *tab().DocumentRequisites;
+    w.load(1);
+    auto field = [&](const char* name) { return w.Panel->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    EXPECT_EQ(field("ShipmentDocument")->text(), QStringLiteral("Универсальный передаточный документ"));
+    EXPECT_EQ(field("ContractNumber")->text(), QStringLiteral("14/24"));
+    EXPECT_EQ(field("ContractDate")->text(), QStringLiteral("15.01.2024"));
+    EXPECT_NE(w.Warning->text().indexOf(QStringLiteral("Строка 1 «Цемент»: единицы «меш» нет в ОКЕИ.")), -1)
+        << w.Warning->text().toStdString();
+
+    field("PaymentDate")->setText(QStringLiteral("32.01.2026"));
+    EXPECT_THROW(w.save(), ConvertError);
+    field("PaymentNumber")->setText(QStringLiteral("118"));
+    field("PaymentDate")->setText(QStringLiteral("16.02.2026"));
+    field("AdvanceInvoices")->setText(QStringLiteral("№ 10 от 16.02.2026"));
+    w.save();
+    const FieldTexts saved = invoiceData(dm(), 1);
+    EXPECT_EQ(saved.at("ПЛАТ_НОМ"), "118");
+    EXPECT_EQ(saved.at("ПЛАТ_ДАТА"), "16.02.2026");
+    EXPECT_EQ(saved.at("АВАНС"), "№ 10 от 16.02.2026");
+    EXPECT_EQ(saved.at("ОТГР_ДОК"), "Универсальный передаточный документ");
+    EXPECT_EQ(saved.at("ДОГ_НОМ"), "14/24");
 }
