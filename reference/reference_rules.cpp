@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/table.h"
 #include "invoices/document_requisites.h"
+#include "invoices/document_tables.h"
 #include "invoices/vat_rates.h"
 
 namespace {
@@ -96,7 +97,12 @@ void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages) {
 
 // --- clients
 
-void newClient(TDM& dm) { dm.Table5.append(); }
+void newClient(TDM& dm) {
+    TTable& clients = dm.Table5;
+    clients.append();
+    // A code taken again after its client was deleted starts without that client's data.
+    removeKeyedRecord(clients.databaseName(), kClientDataFile, "КОД_КЛ", clients.fieldByName("КОД_КЛ").asInteger());
+}
 
 std::string salesFilter(const std::string& name) { return "[КЛИЕНТ]='" + name + "'"; }
 

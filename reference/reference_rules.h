@@ -36,7 +36,8 @@ void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages);
 // --- clients
 
 // Appends a client: the key numbering switches the client table's filter off, orders it by
-// КОД_КЛ and saves the new client at once with the next code. The new client is current.
+// КОД_КЛ and saves the new client at once with the next code. The new client is current;
+// further requisites left under that code by a deleted client are removed.
 void newClient(TDM& dm);
 
 // The header table's filter that keeps the invoices written for the client named `name`. The

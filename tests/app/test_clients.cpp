@@ -398,4 +398,15 @@ TEST_F(ClientsTest, TheCardShowsAndSavesTheClientsFurtherRequisitesCheckingTheKp
     EXPECT_EQ(clientData(dm(), 2)["КПП"], "690101001");
 }
 
+TEST_F(ClientsTest, ANewClientTakingACodeAgainStartsWithoutTheRequisitesOfTheDeletedOne) {
+    putClients();   // the greatest code is 12
+    createMissingDocumentTables(dir.dir());
+    fillTable(dir.dir(), kClientDataFile, {{{"КОД_КЛ", "13"}, {"КПП", "690101001"}}, {{"КОД_КЛ", "12"}, {"КПП", "502401001"}}});
+    open();
+    clients().Button2->click();
+    EXPECT_EQ(current("КОД_КЛ"), "13");
+    EXPECT_TRUE(clientData(dm(), 13).empty());
+    EXPECT_EQ(clientData(dm(), 12)["КПП"], "502401001");
+}
+
 }  // namespace
