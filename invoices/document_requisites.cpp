@@ -126,7 +126,7 @@ void requireValidInn(std::string_view text, std::string_view caption) { throwFir
 
 void checkFirmData(const FieldTexts& values) {
     throwFirst({kppProblem(text(values, "КПП"), "КПП"), ogrnProblem(text(values, "ОГРН"), "ОГРН / ОГРНИП")});
-    const std::string_view okpo = text(values, "ОКПО");
+    const std::string okpo = text(values, "ОКПО");
     if (!okpo.empty() && (!allDigits(okpo) || (okpo.size() != 8 && okpo.size() != 10)))
         throw ConvertError(named("ОКПО", "код ОКПО состоит из 8 цифр (организация) или 10 (предприниматель)"));
 }
