@@ -43,7 +43,9 @@ std::string serverTableName(const std::string& fileName) {
     static const std::pair<const char*, const char*> roles[] = {
         {"tovar.dbf", "goods"},           {"client.dbf", "clients"},       {"sv_zakaz.dbf", "invoices"},
         {"zakaz.dbf", "invoice_lines"},   {"post_r.dbf", "requisites"},    {"factura.dbf", "print_lines"},
-        {"sv_fact.dbf", "print_header"},
+        {"sv_fact.dbf", "print_header"},   {"nds.dbf", "vat_rates"},         {"okei.dbf", "units"},
+        {"oksm.dbf", "countries"},        {"post_dop.dbf", "firm_details"}, {"client_d.dbf", "client_details"},
+        {"zak_dop.dbf", "invoice_details"}, {"sv_nds.dbf", "print_rate_shares"},
     };
     const std::string name = lower(fileName);
     for (const auto& [file, role] : roles)

@@ -17,6 +17,7 @@
 #include "documents/cash_order_report.h"
 #include "documents/document_parts.h"
 #include "rules/invoice_rules.h"
+#include "rules/vat_rates.h"
 #include "report/number_format.h"
 #include "report/report_cursor.h"
 #include "report/report_fonts.h"
@@ -25,7 +26,9 @@
 namespace {
 
 // The VAT included in `amount` at `rate` percent, before rounding.
-Money vatIn(Money amount, int rate) { return amount - amount / ((static_cast<Extended>(rate) + 100) * 0.01L); }
+Money vatIn(Money amount, int rate) {
+    return amount - amount / ((static_cast<Extended>(vatPercent(rate)) + 100) * 0.01L);
+}
 
 std::string general(Extended value) { return formatGeneral(static_cast<double>(value), decimalSeparator()); }
 
@@ -171,7 +174,7 @@ std::string vatRatesText(const std::vector<int>& rates, bool blankBeforeSign) {
     std::string text;
     for (int rate : rates) {
         if (!text.empty()) text += ", ";
-        text += std::to_string(rate) + (blankBeforeSign ? " %" : "%");
+        text += rate == kWithoutVat ? std::string("без НДС") : std::to_string(rate) + (blankBeforeSign ? " %" : "%");
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/messages.h"
 #include "data/table.h"
+#include "data/text_format.h"
 #include "rules/amount_in_words.h"
 #include "documents/document_parts.h"
 #include "documents/print_preparation.h"
@@ -69,6 +70,41 @@ void rateRow(ReportBand& s, const std::string& name, double y, const char* capti
     s.add(label(name + "Rub", 984, y, "руб.", courierNew(12)));
 }
 
+// The rows of a share the template's rows do not cover: the same look as theirs, its values as
+// fixed texts in the plain form of the header's values.
+void shareRow(ReportBand& s, const std::string& name, double y, const std::string& caption, Extended value) {
+    s.add(label(name + "Label", 736, y, caption, courierNew(12)));
+    // The kopecks as a field of two decimals holds them: "6737.42", "250".
+    const std::string text = formatFloat(static_cast<double>(RoundFixed(value, 2)));
+    s.add(label(name + "Field", 900, y, text, courierNew(12).withBold()).sized(77, 0).aligned(Alignment::Right));
+    s.add(label(name + "Rub", 984, y, "руб.", courierNew(12)));
+}
+
+// The shares of the rates other than 20 and 10 %, two rows each below the template's rows, the
+// signatures and notes moved down by the room they take.
+void addFurtherShares(ReportTemplate& tpl, const std::vector<RateShare>& shares) {
+    constexpr double kFirstRow = 144, kRoom = 40, kBelowRows = 140;
+    ReportBand* summary = tpl.band(BandKind::Summary);
+    int n = 0;
+    for (const RateShare& share : shares)
+        if (share.rate != 20 && share.rate != 10) ++n;
+    if (!summary || n == 0) return;
+    for (ReportItem& item : summary->items)
+        if (item.y >= kBelowRows) item.y += kRoom * n;
+    summary->height += kRoom * n;
+    double y = kFirstRow;
+    for (const RateShare& share : shares) {
+        if (share.rate == 20 || share.rate == 10) continue;
+        const bool exempt = share.rate < 0;
+        const std::string name = "Rate" + (exempt ? std::string("None") : std::to_string(share.rate));
+        shareRow(*summary, "With" + name, y, exempt ? "В том числе без НДС" : "В том числе с " + share.label + " НДС",
+                 share.withVat.value());
+        shareRow(*summary, "Vat" + name, y + 16, exempt ? "Без налога (НДС)" : share.label + " НДС",
+                 share.vat.value());
+        y += kRoom;
+    }
+}
+
 void addSummary(ReportBand& s) {
     const ReportFont bold = courierNew(12).withBold();
     const ReportFont regular = courierNew(12);
@@ -130,7 +166,9 @@ std::optional<LaidOutReport> invoiceDocument(PrintPreparation& preparation, TQRM
     const std::string words = SumToWords(prepared.totalForWords);
     form.QRLabel51.text = preparation.dm().Table6.fieldByName("НОМЕР_Ф").asString();
     form.QRLabel44.text = words;
-    LaidOutReport report = layOutOverPrintTables(form.QuickReport, preparation.dm());
+    ReportTemplate tpl = form.QuickReport;
+    addFurtherShares(tpl, prepared.shares);
+    LaidOutReport report = layOutOverPrintTables(tpl, preparation.dm());
     nameDocument(report, "Счет-фактура", form.QRLabel51.text, printedField(preparation.dm().Table14, "ДАТА_РАЗ"),
                  printedField(preparation.dm().Table12, "ПОСТАВЩИК"));
     return report;

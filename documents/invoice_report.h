@@ -29,7 +29,9 @@ extern TQRMDForm* QRMDForm;
 // What "Счет-фактура" does up to the preview: runs the print preparation; when the invoice
 // names no client, shows " Не внесен код клиента! " and returns nothing. Otherwise it sets
 // QRLabel51 to the invoice number (НОМЕР_Ф of the current header) and QRLabel44 to the total
-// spelled out, and lays the invoice out over the print tables, titled "Счет-фактура № <number>
+// spelled out, and lays the invoice out over the print tables: the template as it stands,
+// with two rows more for each share of a rate other than 20 and 10 % (the rows the template
+// has), in the look of theirs, the signatures below them; titled "Счет-фактура № <number>
 // от <date printed>" and authored by the firm. A total outside what can be spelled
 // (AmountInWordsError) ends it before the labels change.
 std::optional<LaidOutReport> invoiceDocument(PrintPreparation& preparation, TQRMDForm& form, Messages& messages);

@@ -20,6 +20,7 @@
 #include "documents/print_preparation.h"
 #include "documents/todays_forms.h"
 #include "documents/waybill_report.h"
+#include "invoices/document_requisites_window.h"
 #include "rules/invoice_rules.h"
 #include "invoices/payment_window.h"
 #include "rules/payments.h"
@@ -245,6 +246,9 @@ void InvoiceTab::buildHeader() {
     ButtonForms->setMenu(PopupMenuForms);
     ButtonForms->setPopupMode(QToolButton::InstantPopup);
     ButtonForms->setGeometry(413, row3 + 23, 100, 22);
+    // The further data of the invoice that today's documents print, in a window of its own.
+    Button23 = makeButton(Panel1, "Button23", QStringLiteral("Реквизиты документа…"), 132, 103, 150);
+    DocumentRequisites = new DocumentRequisitesWindow(dm_, this);
 
     DBNavigator7 = named(new DBNavigator(Panel1), "DBNavigator7");
     DBNavigator7->setDataSource(header);
@@ -272,7 +276,10 @@ void InvoiceTab::buildLines() {
         .setFontColour(QColor(Qt::blue))
         .setBold(true);
     DBGrid5->addColumn(QStringLiteral("ЦЕНА_Р"), QStringLiteral("Цена с НДС"), 70);
-    DBGrid5->addColumn(QStringLiteral("НДС"), QStringLiteral("НДС %"), 40);
+    // A rate typed is taken when it is in force on the invoice date for the firm's tax regime.
+    DBGrid5->addColumn(QStringLiteral("НДС"), QStringLiteral("НДС %"), 40)
+        .setTextForms([](const QString& text) { return QString::fromStdString(shownRate(text.toStdString())); },
+                      [this](const QString& typed) { return QString::number(rules().lineRateFromText(typed.toStdString())); });
     DBGrid5->addColumn(QStringLiteral("СУММА"), QStringLiteral("Сумма"), 70).setReadOnly(true);
     DBGrid5->setAccessibleName(QStringLiteral("Строки фактуры"));
     DBGrid5->setDataSource(&dm_.DataSource7);
@@ -314,6 +321,7 @@ void InvoiceTab::connectHandlers() {
     connectGuarded(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connectGuarded(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connectGuarded(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+    connectGuarded(Button23, &QPushButton::clicked, this, [this] { Button23Click(); });
     connectGuarded(N8, &QAction::triggered, this, [this] { N8Click(); });
     connectGuarded(N9, &QAction::triggered, this, [this] { N9Click(); });
 }
@@ -409,6 +417,14 @@ void InvoiceTab::Button8Click() {
 
 void InvoiceTab::SpeedButton7Click() { Button8->click(); }
 void InvoiceTab::Button16Click() { rules().addLine(); }
+
+void InvoiceTab::Button23Click() {
+    TTable& header = dm_.Table6;
+    if (!header.active() || header.isEmpty()) return;
+    if (header.state() == TableState::Edit || header.state() == TableState::Insert) header.post();
+    DocumentRequisites->load(header.fieldByName("ЗАКАЗ").asInteger());
+    DocumentRequisites->exec();
+}
 
 void InvoiceTab::N8Click() { payInFull(dm_, appMessages()); }
 

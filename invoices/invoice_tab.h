@@ -30,6 +30,7 @@ class QToolButton;
 class TDM;
 class TodaysFormTemplates;
 
+class DocumentRequisitesWindow;
 class InvoiceTab : public QWidget {
     Q_OBJECT
 public:
@@ -115,6 +116,8 @@ public:
     QPushButton* Button16;           // "+ Стр."
     QToolButton* ButtonForms;        // "Документы": today's forms, one action each
     QMenu* PopupMenuForms;
+    QPushButton* Button23;           // "Реквизиты документа…"
+    DocumentRequisitesWindow* DocumentRequisites;   // its window
 
     DBNavigator* DBNavigator7;       // the invoices
 
@@ -142,6 +145,7 @@ public:
     void Button8Click();
     void SpeedButton7Click();
     void Button16Click();
+    void Button23Click();
     void N8Click();
     void N9Click();
     // The form of the list of today's forms, of the current invoice, in the preview; the

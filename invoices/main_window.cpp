@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "data/data_module.h"
+#include "rules/document_tables.h"
 #include "data/table.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/menu_tab.h"
@@ -112,6 +113,9 @@ void TForm1::FormCreate() {
     guard([this] {
         // Dates are shown, typed and written as dd.mm.yyyy by the program's text forms.
         databaseDirectory_ = programDirectory_;
+        // The tables today's documents need beside the seven, made when a database of an
+        // older release lacks them; the seven keep their layout.
+        createMissingDocumentTables(databaseDirectory_);
         menuTab_->showDatabaseFolder(databaseDirectory_);
         invoiceTab_->DBGrid5->setDataSource(nullptr);
         clientsTab_->DBGrid4->setDataSource(nullptr);

@@ -19,10 +19,12 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
+#include "data/errors.h"
 #include "invoices/program_info.h"
 #include "rules/backup.h"
 #include "rules/database_folder.h"
 #include "rules/database_lock.h"
+#include "rules/document_requisites.h"
 #include "rules/housekeeping.h"
 #include "rules/requisites.h"
 #include "widgets/colours.h"
@@ -33,6 +35,7 @@
 #include "widgets/message_box.h"
 #include "widgets/placement.h"
 #include "widgets/settings_store.h"
+#include "widgets/text_fields_panel.h"
 
 namespace {
 
@@ -180,6 +183,7 @@ MenuTab::MenuTab(TDM& dm, Host host, QWidget* parent) : QWidget(parent), dm_(dm)
     left->addWidget(Button3);
 
     GroupBox1 = buildRequisites();
+    FirmPanel->followRecord(&dm_.DataSource12, [this] { showFirmData(); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -348,10 +352,41 @@ QGroupBox* MenuTab::buildRequisites() {
                        static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(Button1)})
         strip->addWidget(w);
     strip->addStretch(1);
+    // The further requisites today's documents need, kept beside the requisites table.
+    FirmPanel = new TextFieldsPanel(group, 2, false);
+    FirmPanel->setObjectName(QStringLiteral("FirmPanel"));
+    FirmPanel->addChoice("ВИД", QStringLiteral("Вид"),
+                         {{"О", QStringLiteral("организация")}, {"И", QStringLiteral("предприниматель")}},
+                         "FirmKind");
+    std::vector<std::pair<std::string, QString>> regimes;
+    for (TaxRegime regime : kAllRegimes)
+        regimes.emplace_back(std::string(regimeCode(regime)), QString::fromStdString(std::string(regimeShortName(regime))));
+    FirmPanel->addChoice("РЕЖИМ", QStringLiteral("Налоги"), regimes, "FirmRegime");
+    FirmPanel->addText("КПП", QStringLiteral("КПП"), 9, "FirmKpp");
+    FirmPanel->addText("ОКПО", QStringLiteral("ОКПО"), 10, "FirmOkpo");
+    FirmPanel->addText("ОГРН", QStringLiteral("ОГРН(ИП)"), 15, "FirmOgrn");
+    FirmPanel->addDate("ДАТА_ОГРН", QStringLiteral("от"), "FirmOgrnDate");
+    FirmPanel->addText("ЮР_АДРЕС", QStringLiteral("Адрес ЕГРЮЛ"), 200, "FirmLegalAddress", 2);
+    // As small as the requisites' own edits, so that the tab keeps the window's size.
+    for (QWidget* w : FirmPanel->findChildren<QWidget*>()) {
+        if (w->objectName().endsWith(QStringLiteral("Label"))) continue;
+        w->setFixedHeight(20);
+        if (w->objectName() != QStringLiteral("FirmLegalAddress")) w->setFixedWidth(84);
+    }
+    FirmPanel->setRowSpacing(1);
+    grid->addWidget(FirmPanel, r, 0, 1, 3);
+    ++r;
+    // An ИНН typed is checked; one stored already shows as it is.
+    DBEdit10->setEntryCheck([](const QString& typed) { requireValidInn(typed.toStdString(), "ИНН"); });
+
     grid->addLayout(strip, r, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     return group;
 }
+
+MenuTab::~MenuTab() = default;
+
+void MenuTab::showFirmData() { guard([this] { FirmPanel->load(firmData(dm_)); }); }
 
 // --- handlers
 
@@ -384,7 +419,10 @@ void MenuTab::Button12Click() { newRequisites(dm_); }
 void MenuTab::SpeedButton3Click() { Button12->click(); }
 void MenuTab::SpeedButton8Click() { dm_.Table12.prior(); }
 void MenuTab::SpeedButton11Click() { dm_.Table12.next(); }
-void MenuTab::Button1Click() { saveRequisites(dm_); }
+void MenuTab::Button1Click() {
+    const FieldTexts firm = FirmPanel->values();
+    saveRequisites(dm_, &firm);
+}
 void MenuTab::SpeedButton4Click() { Button1->click(); }
 
 void MenuTab::Button22Click() {

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 class DBEdit;
 class QGroupBox;
+class TextFieldsPanel;
 class QPushButton;
 class QToolButton;
 class TDM;
@@ -38,6 +40,7 @@ public:
     };
 
     MenuTab(TDM& dm, Host host, QWidget* parent = nullptr);
+    ~MenuTab() override;
 
     // The window that "Настройка шрифтов" shows: the report font settings.
     void setFontSettings(QWidget* window) { fontSettings_ = window; }
@@ -97,6 +100,7 @@ public:
     QLabel* Label10;  DBEdit* DBEdit12;   // РУКОВОДИТ
     QLabel* Label11;  DBEdit* DBEdit13;   // БУХГАЛТЕР
     QLabel* Label12;  DBEdit* DBEdit15;   // КАССИР
+    TextFieldsPanel* FirmPanel;           // the further requisites: kind, tax regime, КПП, ОГРН ...
     QToolButton* SpeedButton3;
     QPushButton* Button12;    // "Новые"
     QToolButton* SpeedButton8;
@@ -135,6 +139,7 @@ public:
     void SpeedButton4Click();
 
 private:
+    void showFirmData();
     QGroupBox* buildClearing();
     QGroupBox* buildRequisites();
     QGroupBox* buildDatabase();

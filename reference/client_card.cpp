@@ -1,4 +1,4 @@
-// The client card "Карточка клиента" (TForm13): every field of the current client, shown modally.
+// The client card "Карточка клиента" (TForm13): every field of the current client and its further requisites, shown modally.
 #include "reference/client_card.h"
 
 #include <QFrame>
@@ -8,12 +8,16 @@
 #include <QShowEvent>
 
 #include "data/data_module.h"
+#include "data/errors.h"
+#include "data/table.h"
+#include "rules/document_requisites.h"
 #include "widgets/colours.h"
 #include "widgets/db_edit.h"
 #include "widgets/db_navigator.h"
 #include "widgets/db_text.h"
 #include "widgets/guard.h"
 #include "widgets/placement.h"
+#include "widgets/text_fields_panel.h"
 
 TForm13* Form13 = nullptr;
 
@@ -126,8 +130,22 @@ TForm13::TForm13(TDM& dm, QWidget* mainWindow)
     Bevel3 = makeRule(this, "Bevel3", kRightLabel, ruleTop(5, 2), kRightEdit + kRightWidth - kRightLabel);
     const int columnsBottom = rowTop(8, 1);
 
+    // Below a rule: the requisites today's documents need, in two columns.
+    makeRule(this, "Bevel4", kLeftLabel, columnsBottom + 2, kRightEdit + kRightWidth - kLeftLabel);
+    ClientPanel = new TextFieldsPanel(this, 2);
+    ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    ClientPanel->addText("КПП", QStringLiteral("КПП"), 9, "ClientKpp");
+    ClientPanel->addText("ЮР_АДРЕС", QStringLiteral("Адрес ЕГРЮЛ"), 200, "ClientLegalAddress");
+    ClientPanel->addText("ГРУЗОПОЛ", QStringLiteral("Грузопол."), 100, "ClientConsignee");
+    ClientPanel->addText("ГРУЗ_АДР", QStringLiteral("Его адрес"), 200, "ClientConsigneeAddress");
+    ClientPanel->setGeometry(kLeftLabel, columnsBottom + 8, kRightEdit + kRightWidth - kLeftLabel, 2 * kRowHeight + 2);
+    connect(ClientPanel, &TextFieldsPanel::fieldLeft, this, [this] { guard([this] { saveClientPanel(); }); });
+    // An ИНН typed is checked; one stored already shows as it is.
+    DBEdit8->setEntryCheck([](const QString& typed) { requireValidInn(typed.toStdString(), "ИНН"); });
+    ClientPanel->followRecord(clients, [this] { showClientData(); });
+
     // Along the bottom: the navigator on the client table and "Закрыть" at the right.
-    const int bottom = columnsBottom + 6;
+    const int bottom = columnsBottom + 8 + 2 * kRowHeight + 8;
     DBNavigator1 = new DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(clients);
@@ -146,6 +164,26 @@ TForm13::TForm13(TDM& dm, QWidget* mainWindow)
     placement_ = new SecondaryPlacement(this, mainWindow_, QSize(kOuterWidth, kOuterHeight), OuterSize::Fixed);
 }
 
+std::int64_t TForm13::currentClient() const {
+    TTable& clients = dm_.Table5;
+    if (!clients.active() || clients.isEmpty()) return 0;
+    return clients.fieldByName("КОД_КЛ").asInteger();
+}
+
+void TForm13::showClientData() {
+    guard([this] {
+        const std::int64_t code = currentClient();
+        ClientPanel->load(code == 0 ? FieldTexts{} : clientData(dm_, code));
+        ClientPanel->setEnabled(code != 0);
+    });
+}
+
+void TForm13::saveClientPanel() {
+    const std::int64_t code = currentClient();
+    if (code == 0) return;
+    saveClientData(dm_, code, ClientPanel->values());
+}
+
 TForm13::~TForm13() {
     if (Form13 == this) Form13 = nullptr;
 }
@@ -160,6 +198,7 @@ void TForm13::showEvent(QShowEvent* event) {
 void TForm13::hideEvent(QHideEvent* event) {
     for (DBEdit* edit : findChildren<DBEdit*>())
         if (edit->pending()) guard([edit] { edit->writeField(); });
+    if (ClientPanel->edited()) guard([this] { saveClientPanel(); });
     QDialog::hideEvent(event);
 }
 

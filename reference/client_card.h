@@ -1,7 +1,9 @@
-// The client card "Карточка клиента" (TForm13): every field of the current client, shown modally.
+// The client card "Карточка клиента" (TForm13): every field of the current client and its further requisites, shown modally.
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <memory>
 
 class DBEdit;
 class DBNavigator;
@@ -13,6 +15,7 @@ class QHideEvent;
 class QShowEvent;
 class SecondaryPlacement;
 class TDM;
+class TextFieldsPanel;
 
 // A modal dialog staying on top, every control bound to the client table's current record
 // (Table5). Typing starts editing the client; the navigator's post button, or a move with it,
@@ -23,7 +26,7 @@ class TForm13 : public QDialog {
 public:
     // Outer size, frame included.
     static constexpr int kOuterWidth = 469;
-    static constexpr int kOuterHeight = 325;
+    static constexpr int kOuterHeight = 385;
 
     // `mainWindow` is the window it is placed against (and its parent).
     TForm13(TDM& dm, QWidget* mainWindow);
@@ -50,6 +53,9 @@ public:
     QFrame* Bevel3;
     QLabel* Label16;   DBEdit* DBEdit15;   // "№ догов" Н_ДОГОВ
     QLabel* Label17;   DBEdit* DBEdit16;   // "Дата" ДАТА_ДОГОВ
+    // The further requisites kept beside the client table: КПП, the address as registered,
+    // the consignee and its address; each change is saved when its field is left.
+    TextFieldsPanel* ClientPanel;
     DBNavigator* DBNavigator1;
     QPushButton* Button1;                  // "Закрыть"
 
@@ -67,6 +73,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void showClientData();
+    void saveClientPanel();
+    std::int64_t currentClient() const;
+
     TDM& dm_;
     QWidget* mainWindow_;
     SecondaryPlacement* placement_;

@@ -12,6 +12,8 @@
 #include "data/data_module.h"
 #include "data/schema.h"
 #include "data/table.h"
+#include "rules/document_requisites.h"
+#include "rules/vat_rates.h"
 #include "reference/goods_spreadsheet.h"
 #include "rules/reference_rules.h"
 #include "widgets/as_you_type_search.h"
@@ -76,13 +78,16 @@ void GoodsTab::buildStrip() {
                                    QStringLiteral("Открыть в электронной таблице"), QString(), 25);
     SpeedButton17 = makeIconButton(Panel3, "SpeedButton17", Picture::Calculator,
                                    QStringLiteral("Пересчитать цены"), QString(), 25);
+    Button22 = named(new QPushButton(QStringLiteral("Ставка НДС"), Panel3), "Button22");
+    Button22->setToolTip(QStringLiteral("Перевести товары с прежней основной ставки НДС на ставку в силе"));
 
     auto* strip = new QHBoxLayout(Panel3);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->setSpacing(3);
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton16), static_cast<QWidget*>(Button14),
                        static_cast<QWidget*>(RxSpeedButton1), static_cast<QWidget*>(Edit1),
-                       static_cast<QWidget*>(SpeedButton19), static_cast<QWidget*>(SpeedButton17)})
+                       static_cast<QWidget*>(SpeedButton19), static_cast<QWidget*>(SpeedButton17),
+                       static_cast<QWidget*>(Button22)})
         strip->addWidget(w);
     strip->addStretch(1);
 }
@@ -99,7 +104,13 @@ void GoodsTab::buildGrid() {
     DBGrid1->addColumn(QStringLiteral("СТРАНА"), QStringLiteral("Страна"), 70);
     DBGrid1->addColumn(QStringLiteral("ГТД"), QStringLiteral("Номер ГТД"), 70);
     DBGrid1->addColumn(QStringLiteral("ЕД_ИЗМ"), QStringLiteral("Ед.изм."), 45);
-    DBGrid1->addColumn(QStringLiteral("НДС"), QString(), 30);
+    // A rate typed is taken when it is in force today for the firm's tax regime.
+    DBGrid1->addColumn(QStringLiteral("НДС"), QString(), 30)
+        .setTextForms([](const QString& text) { return QString::fromStdString(shownRate(text.toStdString())); },
+                      [this](const QString& typed) {
+                          const VatRateTable rates = VatRateTable::load(dm_.Table1.databaseName());
+                          return QString::number(rates.parseEntry(typed.toStdString(), today(), firmRegime(dm_)));
+                      });
     DBGrid1->addColumn(QStringLiteral("Ц_ПОСТ"), QStringLiteral("Цена пост."), 60);
     DBGrid1->addColumn(QStringLiteral("НАЦ_ЦП"), QStringLiteral("Нац. %"), 40);
     DBGrid1->addColumn(QStringLiteral("Ц_РЕАЛ"), QStringLiteral("Цена реал."), 60);
@@ -126,6 +137,7 @@ void GoodsTab::connectHandlers() {
     connectGuarded(editEvents, &ControlEvents::left, this, [this] { Edit1Exit(); });
     connectGuarded(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(); });
     connectGuarded(SpeedButton19, &QToolButton::clicked, this, [this] { SpeedButton19Click(); });
+    connectGuarded(Button22, &QPushButton::clicked, this, [this] { Button22Click(); });
 }
 
 // --- handlers
@@ -147,6 +159,8 @@ void GoodsTab::Edit1Enter() { setBackground(Edit1, kSearchGrey); }
 void GoodsTab::Edit1Exit() { setBackground(Edit1, QColor(255, 255, 255)); }
 
 void GoodsTab::SpeedButton17Click() { recomputeSalePrices(dm_); }
+
+void GoodsTab::Button22Click() { moveGoodsToStandardRate(dm_, today(), appMessages()); }
 
 void GoodsTab::SpeedButton19Click() {
     TTable& goods = dm_.Table1;

@@ -37,6 +37,7 @@ public:
     QLineEdit* Edit1;               // search
     QToolButton* SpeedButton19;     // the goods file in the spreadsheet program
     QToolButton* SpeedButton17;     // recompute the sale prices
+    QPushButton* Button22;          // "Ставка НДС": the goods at a former standard rate to the one in force
 
     DBGrid* DBGrid1;                // the goods table
     DBNavigator* DBNavigator1;
@@ -52,6 +53,7 @@ public:
     void Edit1Exit();
     void SpeedButton17Click();
     void SpeedButton19Click();
+    void Button22Click();
 
 private:
     void buildStrip();

@@ -12,6 +12,8 @@
 #include "data/dataset_routines.h"
 #include "data/messages.h"
 #include "data/table.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
 
     TTable& header = dm_.Table6;
     header.append();   // saved at once with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order
+    // A key taken again after its invoice was deleted starts without that invoice's data.
+    removeKeyedRecord(databaseDirectory_, kInvoiceDataFile, "ЗАКАЗ", header.fieldByName("ЗАКАЗ").asInteger());
     header.edit();
     const std::string day = formatDate(startDate);
     header.fieldByName("ДАТА_РАЗ").setAsString(day);
@@ -92,9 +96,17 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
 void InvoiceRules::addLine() {
     LineInsertPermit permit;
     TTable& lines = dm_.Table7;
+    const VatRateTable rates = vatRates();
+    const Date day = invoiceDate();
+    const TaxRegime regime = firmRegime(dm_);
+    std::optional<int> rate = rates.standardRate(day, regime);
+    if (!rate) {
+        const std::vector<int> offered = rates.offered(day, regime);
+        rate = offered.empty() ? 0 : offered.front();
+    }
     lines.append();
     lines.fieldByName("ЗАКАЗ").setAsInteger(dm_.Table6.fieldByName("ЗАКАЗ").asInteger());
-    lines.fieldByName("НДС").setAsString("20");
+    lines.fieldByName("НДС").setAsInteger(*rate);
     lines.fieldByName("ЕД_ИЗМ").setAsString("шт");
     lines.post();
 }
@@ -104,10 +116,14 @@ void InvoiceRules::copyGoodToLine() {
     TTable& lines = dm_.Table7;
     if (!inEdit(lines)) lines.edit();   // a line being inserted stays inserted
     static const std::pair<const char*, const char*> kCopied[] = {
-        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"}, {"НДС", "НДС"},
+        {"ТОВАР", "ТОВАР"}, {"АРТИКУЛ", "АРТИКУЛ"}, {"ОПИСАНИЕ", "ОПИСАНИЕ"},
         {"Ц_РЕАЛ", "ЦЕНА_Р"}, {"СТРАНА", "СТРАНА"}, {"ГТД", "ГТД"},
     };
     copyAsText(goods, lines, kCopied);
+    // A good at a standard rate (one of today's or a former one) gets the standard rate in
+    // force on the invoice date; a reduced or special rate is copied as it is.
+    const int goodRate = static_cast<int>(goods.fieldByName("НДС").asInteger());
+    lines.fieldByName("НДС").setAsInteger(vatRates().rateForLine(goodRate, invoiceDate(), firmRegime(dm_)));
     // A good without a unit leaves the line's own ("шт" from adding the line).
     const std::string unit = goods.fieldByName("ЕД_ИЗМ").asString();
     if (!trimBlanks(unit).empty()) lines.fieldByName("ЕД_ИЗМ").setAsString(unit);
@@ -151,7 +167,7 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
         // Both the price without VAT and the amount come from the price in kopecks, so that the
         // VAT a document shows as their difference is the rate's share of the amount.
         const Money priceWithVat = amountPrice(price);
-        const Money net = RoundFixed(priceWithVat / (static_cast<Extended>(rate) * 0.01L + 1), 3);
+        const Money net = RoundFixed(priceWithVat / (static_cast<Extended>(vatPercent(static_cast<int>(rate))) * 0.01L + 1), 3);
         const Money amount = priceWithVat * static_cast<Extended>(quantity);
         total = total + amount;
         if (!inEdit(lines)) lines.edit();
@@ -163,6 +179,19 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
     const Extended result = RoundFixed(total, 2);
     if (lineGrid_) lineGrid_->reattach();
     return result;
+}
+
+Date InvoiceRules::invoiceDate() const {
+    TTable& header = dm_.Table6;
+    if (header.active() && !header.isEmpty())
+        if (const std::optional<Date> day = header.fieldByName("ДАТА_РАЗ").asDate()) return *day;
+    return today();
+}
+
+VatRateTable InvoiceRules::vatRates() const { return VatRateTable::load(databaseDirectory_); }
+
+int InvoiceRules::lineRateFromText(std::string_view typed) const {
+    return vatRates().parseEntry(typed, invoiceDate(), firmRegime(dm_));
 }
 
 void InvoiceRules::narrowLinesToInvoice(const std::string& keyText) {

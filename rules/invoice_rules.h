@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/money.h"
 #include "data/text_format.h"
+#include "rules/vat_rates.h"
 
 class Messages;
 class TDM;
@@ -46,13 +48,17 @@ public:
     void newInvoice(const Date& startDate, const std::function<void(const std::string&)>& showOrderDate = {});
 
     // "+ Стр." and the first step of "+ Товар": appends, under AllowLineInsert, a line of the
-    // current invoice with НДС "20" and ЕД_ИЗМ "шт" and posts it. It is the current line.
+    // current invoice with ЕД_ИЗМ "шт" and НДС the standard rate in force on the invoice date
+    // for the firm's tax regime (the first rate offered then when the table has no standard
+    // one), and posts it. It is the current line.
     // AllowLineInsert is off again afterwards, also when a step fails.
     void addLine();
 
     // "OK" of the goods chooser: puts the current line into editing (one being inserted stays
-    // inserted), copies ТОВАР, АРТИКУЛ, ОПИСАНИЕ, НДС, Ц_РЕАЛ (into ЦЕНА_Р), СТРАНА and ГТД of
-    // the current good as text, and ЕД_ИЗМ unless the good's is blank, and posts the line.
+    // inserted), copies ТОВАР, АРТИКУЛ, ОПИСАНИЕ, Ц_РЕАЛ (into ЦЕНА_Р), СТРАНА and ГТД of the
+    // current good as text, and ЕД_ИЗМ unless the good's is blank; НДС is the good's rate, or
+    // the standard rate in force on the invoice date when the good's is a standard one
+    // (VatRateTable::rateForLine); then it posts the line.
     void copyGoodToLine();
 
     // "OK" of the client chooser: puts the current header into editing (one being inserted
@@ -65,8 +71,8 @@ public:
     void totalAction();
 
     // Recomputes every line of invoice `key` from its price in kopecks (ЦЕНА_Р rounded to 2):
-    // ЦЕНА = that price / (1 + НДС/100) rounded to 3 decimals, СУММА = that price times
-    // КОЛ_ВО, rounded to 2; returns the sum of the
+    // ЦЕНА = that price / (1 + НДС/100) rounded to 3 decimals (a line without VAT, НДС
+    // kWithoutVat, charges 0 %), СУММА = that price times КОЛ_ВО, rounded to 2; returns the sum of the
     // unrounded products rounded to 2 decimals. Posts pending edits of the line and header
     // tables first, and reopens the line table on "zakaz.dbf" in the database directory,
     // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
@@ -74,6 +80,15 @@ public:
     Extended RecalcOrder(std::int64_t key);
     // The price with VAT a line's СУММА is reckoned from: its ЦЕНА_Р rounded to kopecks.
     static Money amountPrice(Money typedPrice) { return RoundFixed(typedPrice, 2); }
+
+    // The date the rates of the current invoice go by: its ДАТА_РАЗ (the shipment date), today
+    // when it has none.
+    Date invoiceDate() const;
+    // The rates table of the database, read afresh.
+    VatRateTable vatRates() const;
+    // The stored rate of a rate typed into a line of the current invoice; a rate not offered
+    // on the invoice date for the firm's regime throws ConvertError naming those that are.
+    int lineRateFromText(std::string_view typed) const;
 
     // The invoice change: orders the line table by ЗАКАЗ and, unless the key text is blank,
     // narrows it to that invoice.

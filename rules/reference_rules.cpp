@@ -1,8 +1,16 @@
-// The rules of the goods and client lists: new goods and clients, repricing, the sales of one client.
+// The rules of the goods and client lists: new goods and clients, repricing, moving the goods to the standard VAT rate in force, the sales of one client.
 #include "rules/reference_rules.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "data/data_module.h"
+#include "data/messages.h"
 #include "data/table.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
+#include "rules/vat_rates.h"
 
 namespace {
 
@@ -51,9 +59,53 @@ void recomputeSalePrices(TDM& dm) {
     }
 }
 
+void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages) {
+    TTable& goods = dm.Table1;
+    const VatRateTable rates = VatRateTable::load(goods.databaseName());
+    const TaxRegime regime = firmRegime(dm);
+    const std::optional<int> target = rates.standardRate(day, regime);
+    if (!target) {
+        messages.showMessage("На " + formatDate(day) + " в таблице ставок нет основной ставки НДС.");
+        return;
+    }
+    goods.first();   // saves a pending change first
+    TField& rate = goods.fieldByName("НДС");
+    int count = 0;
+    std::vector<int> former;
+    for (; !goods.eof(); goods.next()) {
+        const int r = static_cast<int>(rate.asInteger());
+        if (r == *target || !rates.isStandardKind(r, regime)) continue;
+        ++count;
+        if (std::find(former.begin(), former.end(), r) == former.end()) former.push_back(r);
+    }
+    const std::string to = rates.label(*target);
+    if (count == 0) {
+        messages.showMessage("Товаров с прежней основной ставкой нет: все уже по ставке " + to + ".");
+        return;
+    }
+    std::string from;
+    for (int r : former) from += (from.empty() ? "" : ", ") + rates.label(r);
+    if (!messages.askYesNo("Перевести товары (" + std::to_string(count) + ") со ставки " + from + " на ставку " + to +
+                           "? Другие данные товаров не меняются."))
+        return;
+    ControlsDetached detached(dm.DataSource1, goods);
+    for (goods.first(); !goods.eof(); goods.next()) {
+        const int r = static_cast<int>(rate.asInteger());
+        if (r == *target || !rates.isStandardKind(r, regime)) continue;
+        goods.edit();
+        rate.setAsInteger(*target);
+        goods.post();
+    }
+}
+
 // --- clients
 
-void newClient(TDM& dm) { dm.Table5.append(); }
+void newClient(TDM& dm) {
+    TTable& clients = dm.Table5;
+    clients.append();
+    // A code taken again after its client was deleted starts without that client's data.
+    removeKeyedRecord(clients.databaseName(), kClientDataFile, "КОД_КЛ", clients.fieldByName("КОД_КЛ").asInteger());
+}
 
 std::string salesFilter(const std::string& name) { return "[КЛИЕНТ]='" + name + "'"; }
 

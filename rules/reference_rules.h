@@ -1,11 +1,13 @@
-// The rules of the goods and client lists: new goods and clients, repricing, the sales of one client.
+// The rules of the goods and client lists: new goods and clients, repricing, moving the goods to the standard VAT rate in force, the sales of one client.
 #pragma once
 
 #include <string>
 
 #include "data/money.h"
 
+class Messages;
 class TDM;
+struct Date;
 class TTable;
 
 // --- goods
@@ -29,10 +31,17 @@ void setSalePrice(TTable& goods);
 // new price. The controls on the goods table are told once, at the end, where the table is.
 void recomputeSalePrices(TDM& dm);
 
+// "Ставка НДС": moves every good at a standard rate other than the one in force on `day`
+// for the firm's tax regime (a former 20 % or 18 %) to that rate. Asks first, naming how
+// many goods and from which rates; on No, or when no good needs it (then it says so),
+// nothing changes. Only НДС is written, good by good; a failure ends the pass there.
+void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages);
+
 // --- clients
 
 // Appends a client: the key numbering switches the client table's filter off, orders it by
-// КОД_КЛ and saves the new client at once with the next code. The new client is current.
+// КОД_КЛ and saves the new client at once with the next code. The new client is current;
+// further requisites left under that code by a deleted client are removed.
 void newClient(TDM& dm);
 
 // The header table's filter that keeps the invoices written for the client named `name`. The

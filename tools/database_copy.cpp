@@ -19,6 +19,7 @@
 #include "data/schema.h"
 #include "data/server_schema.h"
 #include "data/text_format.h"
+#include "rules/document_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,9 @@ std::vector<fs::path> tableFilesOf(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) throw DatabaseError("Папка " + folder.string() + " не найдена");
-    for (const TableLayout& layout : databaseLayouts()) {
+    std::vector<TableLayout> layouts = databaseLayouts();
+    for (const TableLayout& l : documentTableLayouts()) layouts.push_back(l);
+    for (const TableLayout& layout : layouts) {
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             std::string a = entry.path().filename().string(), b = layout.fileName;
             for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

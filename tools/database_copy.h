@@ -19,7 +19,8 @@ struct CopyOptions {
     std::function<void(const std::string& table, long long done, long long total)> progress;
 };
 
-// Copies every table of the database at `from` (the program's tables that a folder holds;
+// Copies every table of the database at `from` (the program's tables that a folder holds,
+// the seven and those of today's documents;
 // every table a server's catalogue names) to `to`, where each takes the place of its
 // namesake. On a server the whole copy is one transaction and the schema is created when
 // missing; in a folder each file is written beside its place and renamed over it, so a

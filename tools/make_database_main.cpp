@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "data/pg_connection.h"
 #include "data/server_schema.h"
+#include "rules/document_tables.h"
 #include "tools/database_copy.h"
 #include "tools/demo_data.h"
 
@@ -22,9 +23,11 @@ void printUsage(std::FILE* to) {
     std::fputs(
         "Использование: make_database [--demo] КАТАЛОГ|ПОДКЛЮЧЕНИЕ\n"
         "  Создаёт в КАТАЛОГЕ пустые таблицы базы данных (TOVAR.DBF, client.DBF, sv_zakaz.DBF,\n"
-        "  zakaz.DBF, post_r.dbf, FACTURA.DBF, SV_FACT.DBF). Существующие таблицы не\n"
-        "  перезаписываются. Вместо каталога можно дать подключение к серверу PostgreSQL\n"
-        "  (\"postgresql://пользователь@сервер/база\" или \"host=… dbname=…\").\n"
+        "  zakaz.DBF, post_r.dbf, FACTURA.DBF, SV_FACT.DBF) и таблицы для документов: ставки НДС\n"
+        "  (nds.dbf), ОКЕИ (okei.dbf), ОКСМ (oksm.dbf), реквизиты фирмы, клиентов и фактур\n"
+        "  (post_dop.dbf, client_d.dbf, zak_dop.dbf), доли ставок (SV_NDS.DBF). Существующие\n"
+        "  таблицы не перезаписываются. Вместо каталога можно дать подключение к серверу\n"
+        "  PostgreSQL (\"postgresql://пользователь@сервер/база\" или \"host=… dbname=…\").\n"
         "  --demo  заполнить таблицы примером: реквизиты фирмы, товары, клиенты, фактуры.\n",
         to);
 }
@@ -48,6 +51,7 @@ int makeOnServer(const std::string& connection, bool demo) {
                 throw DatabaseError("На сервере уже есть таблицы программы (" + db.where() + "); они не перезаписываются");
         }
         createDatabase(folder.string() + "/");
+        createMissingDocumentTables(folder.string() + "/");
         if (demo) fillDemoData(folder.string() + "/");
         copyDatabase({folder.string() + "/"}, {connection}, {});
         std::printf("База данных создана на сервере%s\n", demo ? " и заполнена примером" : "");
@@ -92,6 +96,7 @@ int main(int argc, char** argv) {
 
     try {
         createDatabase(directory);
+        createMissingDocumentTables(directory);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_database: %s\n", e.what());
         return kExitFailed;

@@ -138,6 +138,7 @@ void DBEdit::onTextEdited() {
 
 void DBEdit::writeField() {
     if (!pending_) return;
+    if (entryCheck_) entryCheck_(text());
     const bool written = link_.writeText(text());
     pending_ = false;
     if (!written) return;

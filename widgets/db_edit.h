@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 #include "widgets/field_link.h"
 
@@ -38,6 +39,10 @@ public:
     bool pending() const { return pending_; }
     // Writes the pending text into the field now (throws what the field throws).
     void writeField();
+    // A check of what the user typed, run before it is written: throwing (ConvertError ...)
+    // refuses the text with its message, and it stays pending to be mended. A value the field
+    // holds already is shown as it is, checked or not.
+    void setEntryCheck(std::function<void(const QString&)> check) { entryCheck_ = std::move(check); }
     // Shows the field's value again, dropping a pending text.
     void reset();
 
@@ -54,6 +59,7 @@ private:
     void onTextEdited();
 
     FieldLink link_;
+    std::function<void(const QString&)> entryCheck_;
     bool readOnly_ = false;
     int maxLength_ = 0;
     int limit_ = 32767;         // the typing limit in force

@@ -68,3 +68,11 @@ void DBGrid::applyColumns() {
     for (int i = 0; i < columnCount() && i < model_->columnCount(); ++i) setColumnWidth(i, column(i).width());
     applying_ = false;
 }
+
+GridColumn& GridColumn::setTextForms(std::function<QString(const QString&)> shown,
+                                     std::function<QString(const QString&)> stored) {
+    shown_ = std::move(shown);
+    stored_ = std::move(stored);
+    changed();
+    return *this;
+}

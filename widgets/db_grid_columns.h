@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class DBGrid;
 
@@ -24,6 +25,13 @@ public:
     GridColumn& setBackground(const QColor& colour);
     GridColumn& setFontColour(const QColor& colour);
     GridColumn& setBold(bool bold);
+    // The column's own text forms of its field: `shown` turns the field's text form into what
+    // the cell shows and its editor opens with; `stored` turns what the user typed into the
+    // text the field is set from, or throws (ConvertError ...) to refuse it with its message.
+    // Either may be empty: the field's own form.
+    GridColumn& setTextForms(std::function<QString(const QString&)> shown, std::function<QString(const QString&)> stored);
+    QString shownForm(const QString& fieldText) const { return shown_ ? shown_(fieldText) : fieldText; }
+    QString storedForm(const QString& typed) const { return stored_ ? stored_(typed) : typed; }
 
 private:
     friend class DBGrid;
@@ -39,4 +47,6 @@ private:
     QColor background_;
     QColor fontColour_;
     bool bold_ = false;
+    std::function<QString(const QString&)> shown_;
+    std::function<QString(const QString&)> stored_;
 };

@@ -53,9 +53,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     TTable* t = grid_->model_->table();
     const int fi = grid_->model_->fieldIndexOf(index.column());
     QString value;
-    if (t && fi >= 0 && index.row() == grid_->tableRow() && !(t->state() == TableState::Browse && t->isEmpty()))
+    if (t && fi >= 0 && index.row() == grid_->tableRow() && !(t->state() == TableState::Browse && t->isEmpty())) {
         value = shownText(t->field(fi), t->field(fi).asString());
-    else
+        if (index.column() < grid_->columnCount()) value = grid_->column(index.column()).shownForm(value);
+    } else
         value = index.data(Qt::EditRole).toString();
     edit->setText(value);
     edit->setProperty(kOriginal, value);
@@ -129,6 +130,8 @@ void GridDelegate::writePending() {
     const int fi = grid_->model_->fieldIndexOf(editorIndex_.column());
     if (!t || fi < 0) return;
     if (t->state() != TableState::Edit && t->state() != TableState::Insert) return;
-    t->field(fi).setAsString(text.toStdString());
+    const int column = editorIndex_.column();
+    const QString stored = column < grid_->columnCount() ? grid_->column(column).storedForm(text) : text;
+    t->field(fi).setAsString(stored.toStdString());
     editor_->setProperty(kOriginal, text);
 }

@@ -94,7 +94,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         // A row past the table's view (the model not yet told of a change) shows nothing.
         if (index.row() >= tableRows()) return QString();
         try {
-            return shownText(t->field(fi), t->displayText(index.row(), fi));
+            const QString text = shownText(t->field(fi), t->displayText(index.row(), fi));
+            return column ? column->shownForm(text) : text;
         } catch (const std::exception&) {
             return QString();
         }
@@ -150,6 +151,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return guard([&] {
         if (index.row() != grid_->tableRow()) t->moveTo(index.row());
         if (t->state() != TableState::Edit && t->state() != TableState::Insert) t->edit();
-        t->field(fi).setAsString(value.toString().toStdString());
+        const QString typed = value.toString();
+        const QString stored =
+            index.column() < grid_->columnCount() ? grid_->column(index.column()).storedForm(typed) : typed;
+        t->field(fi).setAsString(stored.toStdString());
     });
 }

@@ -13,6 +13,10 @@
 #include <filesystem>
 
 #include "app_fixture.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
+#include "widgets/db_navigator.h"
+#include "widgets/text_fields_panel.h"
 #include "data/dbf_file.h"
 #include "data/schema.h"
 #include "data/table.h"
@@ -203,7 +207,7 @@ TEST_F(ClientsTest, DoubleClickAndTheIconButtonOpenTheCardOnTheCurrentClientAtTh
     auto checkCard = [&](TForm13& c) {
         EXPECT_TRUE(c.isModal());
         EXPECT_TRUE(c.windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(c.frameGeometry().size(), QSize(469, 325));
+        EXPECT_EQ(c.frameGeometry().size(), QSize(469, 385));
         EXPECT_EQ(c.frameGeometry().top(), main.top() + 22);
         EXPECT_EQ(c.frameGeometry().right(), main.right());
         EXPECT_EQ(c.DBText1->text(), QStringLiteral("12"));
@@ -282,6 +286,8 @@ TEST_F(ClientsTest, CardFieldsTakeAtMostTheirLimitEvenWhereTheFieldIsWider) {
                      typeText(e, QString(70, QChar(u'ж')));
                      EXPECT_EQ(e->text().size(), limit);
                  }
+                 // Letters are no ИНН: that one is checked and refused, so it is let go again.
+                 c.DBEdit8->reset();
              });
     EXPECT_EQ(dm().Table5.state(), TableState::Edit);
     dm().Table5.post();
@@ -349,6 +355,58 @@ TEST_F(ClientsTest, CardNavigatorMovesTheClientTableAndSavesWithPost) {
                  EXPECT_EQ(c.DBText1->text(), QStringLiteral("1"));
              });
     EXPECT_EQ(column("client.DBF", "ТЕЛ"), (std::vector<std::string>{"", "", "", "55-55"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientsTest, TheCardShowsAndSavesTheClientsFurtherRequisitesCheckingTheKpp) {
+    put("client.DBF", {client("1", "Ромашка"), client("2", "Альфа")});
+    createMissingDocumentTables(dir.dir());
+    fillTable(dir.dir(), kClientDataFile, {{{"КОД_КЛ", "2"}, {"КПП", "690101001"}, {"ГРУЗОПОЛ", "Склад"}}});
+    open();
+    dm().Table5.setIndexFieldNames("КОД_КЛ");
+    dm().Table5.first();
+    withCard([&] { clients().SpeedButton14->click(); },
+             [&](TForm13& c) {
+                 auto* kpp = c.ClientPanel->findChild<QLineEdit*>(QStringLiteral("ClientKpp"));
+                 auto* consignee = c.ClientPanel->findChild<QLineEdit*>(QStringLiteral("ClientConsignee"));
+                 ASSERT_TRUE(kpp && consignee);
+                 EXPECT_EQ(kpp->text(), QString());
+                 // Another client through the card's navigator: its requisites follow.
+                 c.DBNavigator1->click(DBNavigator::Next);
+                 EXPECT_EQ(kpp->text(), QStringLiteral("690101001"));
+                 EXPECT_EQ(consignee->text(), QStringLiteral("Склад"));
+                 c.DBNavigator1->click(DBNavigator::First);
+
+                 kpp->setFocus();
+                 typeText(kpp, QStringLiteral("1234"));
+                 QTest::keyClick(kpp, Qt::Key_Return);
+                 EXPECT_EQ(messages.errors(), (std::vector<std::string>{"Поле «КПП»: КПП состоит из 9 цифр, а не «1234»"}));
+                 messages.log.clear();
+                 kpp->selectAll();
+                 typeText(kpp, QStringLiteral("770101001"));
+                 QTest::keyClick(kpp, Qt::Key_Return);
+                 consignee->setFocus();
+                 typeText(consignee, QStringLiteral("Ромашка, склад № 1"));
+             });
+    // What was typed last is saved when the card goes.
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_EQ(clientData(dm(), 1)["КПП"], "770101001");
+    EXPECT_EQ(clientData(dm(), 1)["ГРУЗОПОЛ"], "Ромашка, склад № 1");
+    EXPECT_EQ(clientData(dm(), 2)["КПП"], "690101001");
+}
+
+TEST_F(ClientsTest, ANewClientTakingACodeAgainStartsWithoutTheRequisitesOfTheDeletedOne) {
+    putClients();   // the greatest code is 12
+    createMissingDocumentTables(dir.dir());
+    fillTable(dir.dir(), kClientDataFile, {{{"КОД_КЛ", "13"}, {"КПП", "690101001"}}, {{"КОД_КЛ", "12"}, {"КПП", "502401001"}}});
+    open();
+    clients().Button2->click();
+    EXPECT_EQ(current("КОД_КЛ"), "13");
+    EXPECT_TRUE(clientData(dm(), 13).empty());
+    EXPECT_EQ(clientData(dm(), 12)["КПП"], "502401001");
 }
 
 }  // namespace

@@ -357,3 +357,33 @@ TEST_F(SpreadsheetTest, AStartThatFailsSaysSo) {
 }
 
 }  // namespace
+
+using RateTexts = std::vector<std::string>;
+
+TEST_F(GoodsListTest, TheRateButtonMovesTheGoodsAtAFormerStandardRateAfterAskingAndNothingElse) {
+    auto rated = [](const char* no, const char* rate) {
+        Row row = good(no, "A", "Товар", "100", "10");
+        row.push_back({"НДС", rate});
+        row.push_back({"Ц_РЕАЛ", "110"});
+        return row;
+    };
+    put("TOVAR.DBF", {rated("1", "20"), rated("2", "10"), rated("3", "18"), rated("4", "22"), rated("5", "0")});
+    open();
+    const auto before = column("TOVAR.DBF", "Ц_РЕАЛ");
+
+    messages.answerNext(false);
+    QTest::mouseClick(goods().Button22, Qt::LeftButton);
+    EXPECT_EQ(messages.questions(),
+              (RateTexts{"Перевести товары (2) со ставки 20 %, 18 % на ставку 22 %? Другие данные товаров не меняются."}));
+    EXPECT_EQ(column("TOVAR.DBF", "НДС"), (RateTexts{"20", "10", "18", "22", "0"}));
+
+    messages.answerNext(true);
+    QTest::mouseClick(goods().Button22, Qt::LeftButton);
+    EXPECT_EQ(column("TOVAR.DBF", "НДС"), (RateTexts{"22", "10", "22", "22", "0"}));
+    EXPECT_EQ(column("TOVAR.DBF", "Ц_РЕАЛ"), before);
+    EXPECT_EQ(column("TOVAR.DBF", "ОПИСАНИЕ"), (RateTexts{"Товар", "Товар", "Товар", "Товар", "Товар"}));
+
+    messages.log.clear();
+    QTest::mouseClick(goods().Button22, Qt::LeftButton);
+    EXPECT_EQ(messages.messages(), (RateTexts{"Товаров с прежней основной ставкой нет: все уже по ставке 22 %."}));
+}

@@ -1,6 +1,8 @@
 // Tests of the invoice tab: new invoices, moving between invoices, the search by number, the paid-amount colour, deleting, lines and totals.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <optional>
 
@@ -13,6 +15,10 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
+#include "data/errors.h"
+#include "rules/document_requisites.h"
+#include "invoices/document_requisites_window.h"
+#include "widgets/text_fields_panel.h"
 #include "data/dataset_routines.h"
 #include "data/table.h"
 #include "data/text_format.h"
@@ -70,7 +76,8 @@ TEST_F(InvoiceTest, NewInvoiceContinuesFromTheNewestAndGetsOneLineDatedWithTheSt
     // Its one line, and the grid shows only it.
     EXPECT_EQ(column("zakaz.DBF", "ЗАКАЗ"), (Texts{"40", "41", "42"}));
     EXPECT_EQ(column("zakaz.DBF", "ЕД_ИЗМ")[2], "шт");
-    EXPECT_EQ(column("zakaz.DBF", "НДС")[2], "20");
+    // The standard rate in force on the start date (today, after 01.01.2026).
+    EXPECT_EQ(column("zakaz.DBF", "НДС")[2], "22");
     EXPECT_EQ(column("zakaz.DBF", "КОЛ_ВО")[2], "");
     EXPECT_EQ(lineKeys(), (Texts{"42"}));
     EXPECT_EQ(tab().DBGrid5->model()->rowCount(), 1);
@@ -482,7 +489,7 @@ TEST_F(InvoiceTest, AddingLinesGivesTheCurrentInvoiceANewLastLine) {
     EXPECT_EQ(lineKeys(), (Texts{"2", "2"}));
     EXPECT_EQ(dm().Table7.recNo(), 1);
     EXPECT_EQ(dm().Table7.fieldByName("ЕД_ИЗМ").asString(), "шт");
-    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "20");
+    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "22");
     EXPECT_EQ(dm().Table7.state(), TableState::Browse);
     EXPECT_FALSE(AllowLineInsert);
 
@@ -496,3 +503,67 @@ TEST_F(InvoiceTest, AddingLinesGivesTheCurrentInvoiceANewLastLine) {
 }
 
 }  // namespace
+
+TEST_F(InvoiceTest, ARateTypedIntoALineIsTakenWhenInForceAndRefusedNamingTheRatesThatAre) {
+    put("sv_zakaz.DBF", {invoice(1, 1)});   // no date: the rates of today
+    put("zakaz.DBF", {line(1, "1", "10.00", "20")});
+    start();
+    DBGrid* grid = tab().DBGrid5;
+    const QModelIndex rate = grid->model()->index(0, 7);
+    EXPECT_EQ(rate.data().toString(), QStringLiteral("20"));   // a saved rate shows as it is
+
+    grid->setFocus();
+    grid->setCurrentIndex(rate);
+    typeText(grid, QStringLiteral("18"));
+    ASSERT_NE(grid->gridDelegate()->editor(), nullptr);
+    QTest::mouseClick(tab().Button11, Qt::LeftButton);   // "Сумма" takes what is typed first
+    ASSERT_EQ(messages.errors().size(), 1u);
+    EXPECT_NE(messages.errors()[0].find("Ставка НДС 18 % не применяется"), std::string::npos) << messages.errors()[0];
+    EXPECT_NE(messages.errors()[0].find("Ставки в силе: 22 %, 10 %, 0 %, без НДС."), std::string::npos);
+    EXPECT_EQ(dm().Table7.fieldByName("НДС").asString(), "20");
+    messages.log.clear();
+
+    grid->setFocus();
+    grid->setCurrentIndex(rate);
+    typeText(grid, QStringLiteral("без ндс"));
+    ASSERT_NE(grid->gridDelegate()->editor(), nullptr);
+    QTest::mouseClick(tab().Button11, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_EQ(column("zakaz.DBF", "НДС"), (Texts{"-1"}));
+    EXPECT_EQ(column("zakaz.DBF", "ЦЕНА"), (Texts{"10"}));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("без НДС"));
+}
+
+TEST_F(InvoiceTest, TheDocumentRequisitesWindowShowsDefaultsSavesTheInvoicesDataAndNamesUnmappedLines) {
+    put("client.DBF", {{{"КОД_КЛ", "3"}, {"КЛИЕНТ", "Ромашка"}, {"Н_ДОГОВ", "14/24"}, {"ДАТА_ДОГОВ", "15.01.2024"}}});
+    Row header = invoice(1, 1);
+    header.push_back({"КОД_КЛ", "3"});
+    put("sv_zakaz.DBF", {header});
+    Row cement = line(1, "1", "500", "22");
+    cement.push_back({"ОПИСАНИЕ", "Цемент"});
+    cement.push_back({"ЕД_ИЗМ", "меш"});
+    cement.push_back({"СТРАНА", "Россия"});
+    put("zakaz.DBF", {cement});
+    start();
+    DocumentRequisitesWindow& w = *tab().DocumentRequisites;
+    w.load(1);
+    auto field = [&](const char* name) { return w.Panel->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    EXPECT_EQ(field("ShipmentDocument")->text(), QStringLiteral("Универсальный передаточный документ"));
+    EXPECT_EQ(field("ContractNumber")->text(), QStringLiteral("14/24"));
+    EXPECT_EQ(field("ContractDate")->text(), QStringLiteral("15.01.2024"));
+    EXPECT_NE(w.Warning->text().indexOf(QStringLiteral("Строка 1 «Цемент»: единицы «меш» нет в ОКЕИ.")), -1)
+        << w.Warning->text().toStdString();
+
+    field("PaymentDate")->setText(QStringLiteral("32.01.2026"));
+    EXPECT_THROW(w.save(), ConvertError);
+    field("PaymentNumber")->setText(QStringLiteral("118"));
+    field("PaymentDate")->setText(QStringLiteral("16.02.2026"));
+    field("AdvanceInvoices")->setText(QStringLiteral("№ 10 от 16.02.2026"));
+    w.save();
+    const FieldTexts saved = invoiceData(dm(), 1);
+    EXPECT_EQ(saved.at("ПЛАТ_НОМ"), "118");
+    EXPECT_EQ(saved.at("ПЛАТ_ДАТА"), "16.02.2026");
+    EXPECT_EQ(saved.at("АВАНС"), "№ 10 от 16.02.2026");
+    EXPECT_EQ(saved.at("ОТГР_ДОК"), "Универсальный передаточный документ");
+    EXPECT_EQ(saved.at("ДОГ_НОМ"), "14/24");
+}

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -13,12 +15,15 @@
 #include "app_fixture.h"
 #include "data/errors.h"
 #include "data/table.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
 #include "invoices/menu_tab.h"
 #include "support/file_size_limit.h"
 #include "support/other_program.h"
 #include "support/unwritable_file.h"
 #include "widgets/colours.h"
 #include "widgets/db_edit.h"
+#include "widgets/text_fields_panel.h"
 
 namespace {
 
@@ -195,10 +200,10 @@ TEST_F(MenuTabTest, SaveKeepsTheChangeAndGoesBackToTheFirstRecord) {
     // A new firm, saved with "Сохранить".
     click(m.Button12);
     typeInto(m.DBEdit1, QStringLiteral("ООО Третья фирма"));
-    typeInto(m.DBEdit10, QStringLiteral("7701234567"));
+    typeInto(m.DBEdit10, QStringLiteral("7701234560"));
     click(m.Button1);
     EXPECT_EQ(column("post_r.dbf", "ПОСТАВЩИК"), (Texts{"Первая", "Вторая", "ООО Третья фирма"}));
-    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"", "", "7701234567"}));
+    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"", "", "7701234560"}));
     EXPECT_EQ(dm().Table12.state(), TableState::Browse);
     EXPECT_EQ(m.DBEdit1->text(), QStringLiteral("Первая"));
 
@@ -500,6 +505,54 @@ TEST_F(MenuTabTest, PackingAHeaderFileAnotherProgramHoldsShowsTheEnginesMessageA
     EXPECT_EQ(recordsInFile("sv_zakaz.DBF"), 3u);
     EXPECT_EQ(recordsInFile("zakaz.DBF"), 4u);   // the action ended before the lines
     EXPECT_TRUE(openShared(dm().Table7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTabTest, TheFirmsFurtherRequisitesFollowTheRecordAreCheckedAndSavedWithIt) {
+    // The first firm's ИНН fails its check: it shows as it is and does not stop other changes.
+    put("post_r.dbf", {{{"ПОСТАВЩИК", "Первая"}, {"ИНН", "5047123456"}}, {{"ПОСТАВЩИК", "Вторая"}}});
+    createMissingDocumentTables(dir.dir());
+    fillTable(dir.dir(), kFirmDataFile, {{{"ЗАПИСЬ", "2"}, {"КПП", "502401001"}, {"РЕЖИМ", "УСН7"}}});
+    startOnMenu();
+    MenuTab& m = menu();
+    auto* kpp = m.FirmPanel->findChild<QLineEdit*>(QStringLiteral("FirmKpp"));
+    auto* regime = m.FirmPanel->findChild<QComboBox*>(QStringLiteral("FirmRegime"));
+    ASSERT_TRUE(kpp && regime);
+    EXPECT_EQ(m.DBEdit10->text(), QStringLiteral("5047123456"));
+    EXPECT_EQ(kpp->text(), QString());
+    click(m.SpeedButton11);
+    EXPECT_EQ(kpp->text(), QStringLiteral("502401001"));
+    EXPECT_EQ(regime->currentText(), QStringLiteral("УСН 7 %"));
+    click(m.SpeedButton8);
+    EXPECT_EQ(kpp->text(), QString());
+
+    typeInto(m.DBEdit12, QStringLiteral("Соколов"));
+    kpp->setText(QStringLiteral("12345"));
+    click(m.Button1);
+    EXPECT_EQ(messages.errors(), (Texts{"Поле «КПП»: КПП состоит из 9 цифр, а не «12345»"}));
+    EXPECT_EQ(column(kFirmDataFile, "ЗАПИСЬ"), (Texts{"2"}));
+    messages.log.clear();
+
+    kpp->setText(QStringLiteral("504701001"));
+    regime->setCurrentIndex(1);
+    click(m.Button1);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+    EXPECT_EQ(column("post_r.dbf", "РУКОВОДИТ"), (Texts{"Соколов", ""}));
+    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"5047123456", ""}));
+    EXPECT_EQ(column(kFirmDataFile, "ЗАПИСЬ"), (Texts{"2", "1"}));
+    EXPECT_EQ(column(kFirmDataFile, "КПП"), (Texts{"502401001", "504701001"}));
+    EXPECT_EQ(firmRegime(dm()), TaxRegime::Simplified5);
+
+    // An ИНН typed with a wrong check digit is refused naming the field.
+    typeInto(m.DBEdit10, QStringLiteral("5047123457"));
+    click(m.Button1);
+    // Told when the edit is left, and again by the save it stops.
+    ASSERT_FALSE(messages.errors().empty());
+    for (const std::string& e : messages.errors()) EXPECT_EQ(e, "Поле «ИНН»: в ИНН 5047123457 неверное контрольное число");
+    EXPECT_EQ(column("post_r.dbf", "ИНН"), (Texts{"5047123456", ""}));
 }
 
 }  // namespace

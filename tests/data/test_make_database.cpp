@@ -15,6 +15,9 @@
 #include "data/errors.h"
 #include "data/money.h"
 #include "data/schema.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
+#include "rules/vat_rates.h"
 #include "data/table.h"
 #include "rules/invoice_rules.h"
 #include "rules/reference_rules.h"
@@ -116,8 +119,8 @@ protected:
 };
 TempDir* DemoDataTest::dir_ = nullptr;
 
-TEST_F(DemoDataTest, RequisitesOfOneFirm) {
-    ASSERT_EQ(dm.Table12.recordCount(), 1);
+TEST_F(DemoDataTest, RequisitesOfAnOrganisationFirstAndAnEntrepreneur) {
+    ASSERT_EQ(dm.Table12.recordCount(), 2);
     for (const char* f : {"ПОСТАВЩИК", "АДРЕС", "ТЕЛ", "РС", "КС", "БАНК", "БИК", "ИНН", "РУКОВОДИТ", "БУХГАЛТЕР", "КАССИР"})
         EXPECT_FALSE(text(dm.Table12, f).empty()) << f;
     EXPECT_EQ(text(dm.Table12, "ПОСТАВЩИК").rfind("ООО", 0), 0u);
@@ -149,7 +152,8 @@ TEST_F(DemoDataTest, GoodsAreNumberedAndPricedFromPurchasePriceAndMarkup) {
     forEach(dm.Table1, [&](TTable& t) { repriced.push_back(t.fieldByName("Ц_РЕАЛ").asFloat()); });
     EXPECT_EQ(repriced, prices);
     EXPECT_GE(expectedKey - 1, 45);
-    EXPECT_EQ(rates, (std::set<std::int64_t>{0, 10, 20}));
+    // Today's standard rate, and a few goods left at the former one for the goods list to move.
+    EXPECT_EQ(rates, (std::set<std::int64_t>{0, 10, 20, 22}));
     EXPECT_GT(blankUnits, 0);
 }
 
@@ -217,11 +221,40 @@ TEST_F(DemoDataTest, InvoicesCarryRecomputedAmountsTotalsAndPayments) {
         EXPECT_EQ(paid > 0, t.fieldByName("ОПЛАТА_Д").asDate().has_value());
     });
     EXPECT_GE(expectedKey - 1, 5);
-    EXPECT_LE(expectedKey - 1, 8);
+    EXPECT_LE(expectedKey - 1, 12);
     EXPECT_EQ(lineCount.size(), static_cast<std::size_t>(expectedKey - 1));   // no line without its invoice
     EXPECT_GE(paidInFull, 1);
     EXPECT_GE(paidInPart, 1);
     EXPECT_FALSE(AllowLineInsert);
+}
+
+TEST_F(DemoDataTest, InvoicesShowTheRatesOfTheirDatesAndEveryTaxNumberPassesItsCheck) {
+    // The rates of each invoice's lines.
+    std::map<std::int64_t, std::set<std::int64_t>> ratesOf;
+    forEach(dm.Table7, [&](TTable& t) { ratesOf[whole(t, "ЗАКАЗ")].insert(whole(t, "НДС")); });
+    std::set<std::set<std::int64_t>> kinds;
+    for (const auto& [key, rates] : ratesOf) kinds.insert(rates);
+    for (const std::set<std::int64_t> wanted :
+         {std::set<std::int64_t>{22}, {10}, {20}, {kWithoutVat}, {22, 10}, {22, 10, 0}})
+        EXPECT_EQ(kinds.count(wanted), 1u) << *wanted.begin();
+    // Dated in 2026 or later, no line is at 20 %; dated before, none at 22 %.
+    forEach(dm.Table6, [&](TTable& t) {
+        const bool before = *t.fieldByName("ДАТА_РАЗ").asDate() < Date{2026, 1, 1};
+        const auto& rates = ratesOf[whole(t, "ЗАКАЗ")];
+        EXPECT_EQ(rates.count(before ? 22 : 20), 0u) << whole(t, "ЗАКАЗ");
+    });
+    forEach(dm.Table12, [&](TTable& t) { EXPECT_EQ(innProblem(text(t, "ИНН"), "ИНН"), "") << text(t, "ПОСТАВЩИК"); });
+    forEach(dm.Table5, [&](TTable& t) { EXPECT_EQ(innProblem(text(t, "Н_ИНН"), "ИНН"), "") << text(t, "КЛИЕНТ"); });
+    // The further requisites: the firm's, the clients', an invoice's.
+    dm.Table12.first();
+    EXPECT_EQ(firmData(dm)["КПП"], "504701001");
+    EXPECT_EQ(firmRegime(dm), TaxRegime::General);
+    dm.Table12.last();
+    EXPECT_TRUE(firmIsEntrepreneur(dm));
+    EXPECT_EQ(ogrnProblem(firmData(dm)["ОГРН"], "ОГРНИП"), "");
+    EXPECT_EQ(clientData(dm, 1)["КПП"], "770101001");
+    EXPECT_FALSE(clientData(dm, 3)["ГРУЗОПОЛ"].empty());
+    EXPECT_EQ(invoiceData(dm, 1)["ПЛАТ_НОМ"], "118");
 }
 
 TEST_F(DemoDataTest, PrintTablesStayEmpty) {
@@ -259,7 +292,10 @@ TEST(MakeDatabaseTool, CreatesThenRefusesToOverwrite) {
 
     const ToolRun first = runTool(scratch, "'" + db + "'");
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(filesIn(db), kSevenTables);
+    // The seven tables and the tables of today's documents beside them.
+    std::set<std::string> expected = kSevenTables;
+    for (const TableLayout& layout : documentTableLayouts()) expected.insert(layout.fileName);
+    EXPECT_EQ(filesIn(db), expected);
     EXPECT_EQ(OpenedTable(db, "TOVAR.DBF").table.recordCount(), 0);
 
     const auto sizeBefore = fs::file_size(fs::path(db) / "TOVAR.DBF");
@@ -277,7 +313,7 @@ TEST(MakeDatabaseTool, DemoFillsTheTables) {
     EXPECT_GE(OpenedTable(db, "TOVAR.DBF").table.recordCount(), 45);
     EXPECT_EQ(OpenedTable(db, "client.DBF").table.recordCount(), 20);
     EXPECT_GE(OpenedTable(db, "sv_zakaz.DBF").table.recordCount(), 5);
-    EXPECT_EQ(OpenedTable(db, "post_r.dbf").table.recordCount(), 1);
+    EXPECT_EQ(OpenedTable(db, "post_r.dbf").table.recordCount(), 2);
 }
 
 TEST(MakeDatabaseTool, WrongArgumentsPrintTheUsage) {

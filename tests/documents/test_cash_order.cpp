@@ -228,6 +228,10 @@ const OrderCase kOrders[] = {
     {"MixedRatesWithZeroPercent", {{"3", "40", "20"}, {"1", "25.5", "0"}}, "145.5", "20",
      " в т.ч. НДС 20 %, 0 % 20 руб.", "С НДС 20%, 0%", "сто сорок пять рублей  пятьдесят копеек ",
      "сто сорок пять ", " рублей  пятьдесят копеек ", ""},
+    // 122 at 22 % holds 22; the 100 without VAT holds nothing and is named so.
+    {"TwentyTwoPercentAndWithoutVat", {{"1", "122", "22"}, {"1", "100", "-1"}}, "222", "22",
+     " в т.ч. НДС 22 %, без НДС 22 руб.", "С НДС 22%, без НДС", "двести двадцать два рубля  ",
+     "двести двадцать два рубля  ", "", ""},
 };
 
 class CashOrderCases : public CashOrderTest, public ::testing::WithParamInterface<OrderCase> {};

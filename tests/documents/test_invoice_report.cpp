@@ -383,3 +383,35 @@ TEST_F(InvoiceReportTest, ALongInvoiceRunsOverPagesWithTheColumnHeaderOnEachTheT
 }
 
 }  // namespace
+
+TEST_F(InvoiceReportTest, RatesBeyondTwentyAndTenGetRowsOfTheSameLookAndTheSignaturesMoveBelowThem) {
+    putInvoice(5, 12, "3", {{"1220.00", "3", "22"}, {"110", "5", "10"}, {"50", "3", "-1"}, {"999.99", "7", "22"}});
+    open();
+    const std::optional<LaidOutReport> invoice = document();
+    ASSERT_TRUE(invoice);
+    const ReportPage& page = invoice->pages.back();
+    // The template's rows for 20 and 10 % stay, 20 % at nothing.
+    EXPECT_EQ(page.find("With20Field")->text, "0");
+    EXPECT_EQ(page.find("With10Field")->text, "550");
+    const PagePrimitive* with22 = page.find("WithRate22Label");
+    ASSERT_NE(with22, nullptr);
+    EXPECT_EQ(with22->text, "В том числе с 22 % НДС");
+    // Kopecks as a field holds them, whatever the working value's last bits.
+    EXPECT_EQ(page.find("WithRate22Field")->text, "10659.93");
+    EXPECT_EQ(page.find("VatRate22Label")->text, "22 % НДС");
+    EXPECT_EQ(page.find("VatRate22Field")->text, "1922.28");
+    EXPECT_EQ(page.find("WithRateNoneLabel")->text, "В том числе без НДС");
+    EXPECT_EQ(page.find("WithRateNoneField")->text, "150");
+    // Each pair of rows as far below the one before as 10 % is below 20 %, in its look.
+    const PagePrimitive* with10 = page.find("With10Label");
+    const PagePrimitive* with20 = page.find("With20Label");
+    EXPECT_DOUBLE_EQ(with22->rect.y - with10->rect.y, with10->rect.y - with20->rect.y);
+    EXPECT_EQ(with22->font, with10->font);
+    EXPECT_EQ(page.find("WithRate22Field")->font, page.find("With10Field")->font);
+    EXPECT_DOUBLE_EQ(page.find("WithRate22Field")->rect.x, page.find("With10Field")->rect.x);
+    EXPECT_DOUBLE_EQ(page.find("WithRateNoneLabel")->rect.y - with22->rect.y, 40);
+    // The signatures below the last pair.
+    EXPECT_DOUBLE_EQ(page.find("HeadSignLabel")->rect.y - with10->rect.y, 48 + 2 * 40);
+    // The template itself is left as it was for the next invoice.
+    EXPECT_EQ(form.QuickReport.findItem("WithRate22Label"), nullptr);
+}

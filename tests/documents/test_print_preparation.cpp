@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "data/errors.h"
@@ -220,3 +221,74 @@ TEST_F(PrintPreparationTest, AMissingOrHeldPrintTableStopsWithTheEnginesErrorAft
 }
 
 }  // namespace
+
+// The worked examples of the VAT of a price with VAT, each an invoice of one line: the sum
+// with VAT, the VAT and the sum without it to the kopeck.
+TEST_F(PrintPreparationTest, TheShareOfALineIsItsSumWithVatAndItsVatToTheKopeck) {
+    struct Example {
+        TypedLine line;
+        const char* withVat;   // column 9
+        const char* vat;       // column 8
+        const char* net;       // column 5, the sum without VAT rounded
+    };
+    const Example examples[] = {
+        {{"1220.00", "3", "22"}, "3660", "660", "3000.00"}, {{"999.99", "7", "22"}, "6999.93", "1262.28", "5737.65"},
+        {{"110.00", "5", "10"}, "550", "50", "500.00"},     {{"105.00", "2", "5"}, "210", "10", "200.00"},
+        {{"107.00", "1", "7"}, "107", "7", "100.00"},       {{"0.50", "1", "22"}, "0.5", "0.09", "0.41"},
+    };
+    putFirmAndClient();
+    int key = 0;
+    for (const Example& e : examples) putInvoice(++key, key, "3", {e.line});
+    open();
+    key = 0;
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.line.price + " × " + e.line.quantity + " at " + e.line.rate);
+        goToInvoice(++key);
+        const PreparedInvoice prepared = preparation.run();
+        ASSERT_EQ(prepared.shares.size(), 1u);
+        EXPECT_EQ(prepared.shares[0].label, e.line.rate + " %");
+        EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "СТАВКА"), (Texts{e.line.rate}));
+        EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "С_НДС"), (Texts{e.withVat}));
+        EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "НДС"), (Texts{e.vat}));
+        EXPECT_EQ(formatFixed(printLines("СУМ_Б_НДС").empty() ? 0 : parseFloat(printLines("СУМ_Б_НДС")[0]), 2, '.'),
+                  e.net);
+    }
+}
+
+TEST_F(PrintPreparationTest, EveryRateOfAMixedInvoiceHasItsShareAndTheSharesAddUpToTheTotals) {
+    putFirmAndClient();
+    putInvoice(1, 1, "3",
+               {{"1220.00", "3", "22"}, {"110.00", "5", "10"}, {"999.99", "7", "22"}, {"105.00", "2", "5"},
+                {"107.00", "1", "7"}, {"0.50", "1", "22"}, {"300", "2", "0"}, {"50", "3", "-1"}, {"120", "1", "20"},
+                {"18.88", "1", "18"}});
+    open();
+    const PreparedInvoice prepared = preparation.run();
+
+    EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "НАДПИСЬ"),
+              (Texts{"22 %", "20 %", "18 %", "10 %", "7 %", "5 %", "0 %", "без НДС"}));
+    EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "С_НДС"),
+              (Texts{"10660.43", "120", "18.88", "550", "107", "210", "600", "150"}));
+    EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "НДС"), (Texts{"1922.37", "20", "2.88", "50", "7", "10", "0", "0"}));
+    long long withVat = 0, vat = 0;
+    for (const RateShare& s : prepared.shares) {
+        withVat += std::llround(static_cast<double>(s.withVat) * 100);
+        vat += std::llround(static_cast<double>(s.vat) * 100);
+    }
+    EXPECT_EQ(withVat, 1241631);   // 12416.31, "Итого к оплате"
+    EXPECT_EQ(formatFixed(prepared.totalForWords, 2, '.'), "12416.31");
+    EXPECT_EQ(vat, 201225);        // 2012.25, the VAT column's sum
+    // The fields of 20, 10 and 0 % keep their place; a line without VAT prints the rate 0.
+    EXPECT_EQ(printHeader("С_НДС_20"), "120");
+    EXPECT_EQ(printHeader("НДС_10"), "50");
+    EXPECT_EQ(printHeader("С_НДС_0"), "600");
+    EXPECT_EQ(printLines("НДС")[7], "0");
+}
+
+TEST_F(PrintPreparationTest, ADatabaseWithoutTheTableOfSharesGetsIt) {
+    putFirmAndClient();
+    putInvoice(1, 1, "3", {{"122", "1", "22"}});
+    std::filesystem::remove(std::filesystem::path(dir.dir()) / "SV_NDS.DBF");
+    open();
+    preparation.run();
+    EXPECT_EQ(fileColumn(dir.dir(), "SV_NDS.DBF", "С_НДС"), (Texts{"122"}));
+}

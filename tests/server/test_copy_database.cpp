@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "data/pg_connection.h"
 #include "data/schema.h"
+#include "rules/document_tables.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
@@ -21,6 +22,7 @@ class CopyDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         createDatabase(source.dir());
+        createMissingDocumentTables(source.dir());
         fillDemoData(source.dir());
     }
     ServerDatabase server;
@@ -30,7 +32,9 @@ protected:
 
 // The live records of each table in both folders, field by field as the files store them.
 void expectSameTables(const std::string& a, const std::string& b) {
-    for (const TableLayout& layout : databaseLayouts()) {
+    std::vector<TableLayout> layouts = databaseLayouts();
+    for (const TableLayout& l : documentTableLayouts()) layouts.push_back(l);
+    for (const TableLayout& layout : layouts) {
         SCOPED_TRACE(layout.fileName);
         auto x = DbfFile::open(a + layout.fileName, OpenMode::Shared);
         auto y = DbfFile::open(b + layout.fileName, OpenMode::Shared);
@@ -138,7 +142,9 @@ TEST(MakeDatabaseOnServer, FillsAnEmptyServerAndRefusesOneWithTables) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     PgConnection db(server.conninfo());
     EXPECT_GT(std::stoi(std::string(db.exec("SELECT count(*) FROM invoice_lines").value(0, 0))), 50);
-    EXPECT_EQ(db.exec("SELECT count(*) FROM requisites").value(0, 0), "1");
+    const std::string firms(db.exec("SELECT count(*) FROM requisites").value(0, 0));
+    EXPECT_NE(firms, "0");
+    EXPECT_EQ(db.exec("SELECT count(*) FROM vat_rates WHERE \"СТАВКА\" = 22").value(0, 0), "1");
     EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_EQ(db.exec("SELECT count(*) FROM requisites").value(0, 0), "1");
+    EXPECT_EQ(db.exec("SELECT count(*) FROM requisites").value(0, 0), firms);
 }
