@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMargins>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -14,7 +15,8 @@ class GoodsTab;
 class InvoiceTab;
 class MenuTab;
 class QCloseEvent;
-class QShowEvent;
+class QEvent;
+class QScreen;
 class QTabWidget;
 class TDM;
 
@@ -70,12 +72,13 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     class ClientGrid;
-    void fitOuterSize();
+    // Resizes the window to its outer size less `frame` and centres it on `screen`.
+    void fitOuterSize(const QMargins& frame, QScreen* screen);
 
     TDM& dm_;
     std::string programDirectory_;   // what the program start was given
@@ -87,7 +90,7 @@ private:
     InvoiceTab* invoiceTab_;
     GoodsTab* goodsTab_;
     ClientsTab* clientsTab_;
-    bool placed_ = false;
+    QMargins expectedFrame_;   // the frame the window is sized for: as told before the show, or as seen
 };
 
 // The main window of the program; set while it exists.

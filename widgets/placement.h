@@ -1,11 +1,19 @@
-// Secondary windows against the main window: the top-right placement, their outer size as the window system frames them, and bringing one to the front.
+// Windows and their frames: the frame a window will get, learnt before it is shown; the secondary windows' top-right placement against the main window, their outer size as the window system frames them, and bringing one to the front.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QSize>
 
 class QEvent;
 class QWidget;
+
+// The frame the window system will draw around the top-level `window`, learnt before the
+// window is first shown, so that the window can open at its outer size from its first frame.
+// Creates the native window. On X11 the window manager is asked for it
+// (_NET_REQUEST_FRAME_EXTENTS) and waited for a moment. Empty where the window system draws no
+// frame or does not tell it in advance: the frame is then known only once the window is up.
+QMargins frameBeforeShow(QWidget* window);
 
 // Puts `window`'s top edge 22 pixels below the main window's top edge and its right edge
 // flush with the main window's right edge (outer sizes, frames included).
