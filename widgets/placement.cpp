@@ -95,12 +95,20 @@ QMargins frameBeforeShow(QWidget* window) {
     return handle->frameMargins();
 }
 
-void placeTopRight(QWidget* window, QWidget* mainWindow) {
+void placeTopRight(QWidget* window, QWidget* mainWindow, const QWidget* keepClear) {
     if (!window || !mainWindow) return;
     const QRect main = mainWindow->frameGeometry();
-    const QRect own = window->frameGeometry();
+    QRect own = window->frameGeometry();
+    own.moveTopRight(QPoint(main.right(), main.top() + 22));
+    // The control's place on the screen, also while its tab is not the one shown: the window
+    // then stays where it was put when it was opened from there.
+    if (keepClear && keepClear->window() == mainWindow) {
+        const QRect control(keepClear->mapTo(mainWindow, QPoint(0, 0)) + mainWindow->geometry().topLeft(),
+                            keepClear->size());
+        if (own.intersects(control)) own.moveTop(control.bottom() + 1);
+    }
     // move() places a window's frame, so the outer sizes line up.
-    window->move(main.left() + main.width() - own.width(), main.top() + 22);
+    window->move(own.topLeft());
 }
 
 void showInFront(QWidget* window) {
@@ -121,7 +129,7 @@ SecondaryPlacement::SecondaryPlacement(QWidget* window, QWidget* mainWindow, QSi
 
 void SecondaryPlacement::place() {
     if (kind_ == OuterSize::Fixed) fitOuterSize();
-    placeTopRight(window_, mainWindow_);
+    placeTopRight(window_, mainWindow_, keepClear_);
 }
 
 void SecondaryPlacement::fitOuterSize() {
@@ -147,7 +155,7 @@ bool SecondaryPlacement::eventFilter(QObject* watched, QEvent* event) {
                 fitOuterSize();
                 opened_ = true;
             }
-            placeTopRight(window_, mainWindow_);
+            placeTopRight(window_, mainWindow_, keepClear_);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -16,8 +16,10 @@ class QWidget;
 QMargins frameBeforeShow(QWidget* window);
 
 // Puts `window`'s top edge 22 pixels below the main window's top edge and its right edge
-// flush with the main window's right edge (outer sizes, frames included).
-void placeTopRight(QWidget* window, QWidget* mainWindow);
+// flush with the main window's right edge (outer sizes, frames included). With `keepClear`, a
+// control of the main window that the window must leave uncovered (a strip of buttons that
+// opens it), the window goes down as far as needed to clear it.
+void placeTopRight(QWidget* window, QWidget* mainWindow, const QWidget* keepClear = nullptr);
 
 // Shows a window that may be open already: it comes to the front and becomes active.
 void showInFront(QWidget* window);
@@ -40,6 +42,8 @@ public:
     // What the window does each time it becomes active: a fixed size is fitted to the frame
     // again, then the window takes the top-right place.
     void place();
+    // A control of the main window that the window leaves uncovered (see placeTopRight).
+    void keepClearOf(const QWidget* control) { keepClear_ = control; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +53,7 @@ private:
 
     QWidget* window_;
     QWidget* mainWindow_;
+    const QWidget* keepClear_ = nullptr;
     QSize outer_;
     OuterSize kind_;
     QSize frame_{0, 0};      // the frame's share of the outer size, as last seen
