@@ -2,58 +2,34 @@
 #include "widgets/placement.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 #ifdef INVOICES_WITH_XCB
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <thread>
-#include <vector>
+
+#include "widgets/x11.h"
 #endif
 
 namespace {
 
 #ifdef INVOICES_WITH_XCB
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
-
-// A property of 32-bit items, or nothing.
-std::optional<std::vector<uint32_t>> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                                xcb_atom_t type, uint32_t items) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, items), nullptr);
-    std::optional<std::vector<uint32_t>> values;
-    if (reply && reply->type == type && reply->format == 32) {
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        values.emplace(data, data + reply->value_len);
-    }
-    std::free(reply);
-    return values;
-}
-
 // Asks the window manager for the frame it will put around the unmapped `window` and waits up
 // to a moment for its answer in _NET_FRAME_EXTENTS (left, right, top, bottom). Nothing where
 // the manager does not offer the request.
 std::optional<QMargins> frameFromWindowManager(xcb_connection_t* c, xcb_window_t window) {
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t request = x11Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = x11Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = x11Atom(c, "_NET_SUPPORTED");
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     if (!tree) return std::nullopt;
     const xcb_window_t root = tree->root;
     std::free(tree);
-    const auto offered = property32(c, root, supported, XCB_ATOM_ATOM, 4096);
+    const auto offered = x11Property32(c, root, supported, XCB_ATOM_ATOM, 4096);
     if (!offered || std::find(offered->begin(), offered->end(), request) == offered->end()) return std::nullopt;
 
     xcb_client_message_event_t event{};
@@ -68,7 +44,7 @@ std::optional<QMargins> frameFromWindowManager(xcb_connection_t* c, xcb_window_t
     // than this.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     do {
-        if (const auto e = property32(c, window, extents, XCB_ATOM_CARDINAL, 4); e && e->size() == 4)
+        if (const auto e = x11Property32(c, window, extents, XCB_ATOM_CARDINAL, 4); e && e->size() == 4)
             return QMargins(static_cast<int>((*e)[0]), static_cast<int>((*e)[2]), static_cast<int>((*e)[1]),
                             static_cast<int>((*e)[3]));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -85,12 +61,8 @@ QMargins frameBeforeShow(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle) return {};
 #ifdef INVOICES_WITH_XCB
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 && x11->connection())
-            if (const auto frame = frameFromWindowManager(x11->connection(), static_cast<xcb_window_t>(handle->winId())))
-                return *frame;
-    }
+    if (xcb_connection_t* c = x11Connection())
+        if (const auto frame = frameFromWindowManager(c, static_cast<xcb_window_t>(handle->winId()))) return *frame;
 #endif
     return handle->frameMargins();
 }

@@ -18,31 +18,19 @@
 
 #ifdef INVOICES_TESTS_WITH_XCB
 #include <QGuiApplication>
-#include <xcb/xcb.h>
-#include <cstring>
+
+#include "widgets/x11.h"
 #endif
 
 namespace {
-
-#ifdef INVOICES_TESTS_WITH_XCB
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
-#endif
 
 // The title the window system has for the window (_NET_WM_NAME on X11); on a platform
 // without one to read (offscreen), the window's own title. Creates the native window.
 QString shownTitle(QWidget* window) {
 #ifdef INVOICES_TESTS_WITH_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QStringLiteral("xcb") && x11 && x11->connection()) {
-        xcb_connection_t* c = x11->connection();
-        const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
-        const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    if (xcb_connection_t* c = x11Connection()) {
+        const xcb_atom_t netWmName = x11Atom(c, "_NET_WM_NAME");
+        const xcb_atom_t utf8 = x11Atom(c, "UTF8_STRING");
         const auto id = static_cast<xcb_window_t>(window->winId());
         xcb_get_property_reply_t* reply =
             xcb_get_property_reply(c, xcb_get_property(c, 0, id, netWmName, utf8, 0, 4096), nullptr);
@@ -73,19 +61,15 @@ void waitForWindowManagerWhenAsked() {
     if (!std::getenv("INVOICES_TEST_WINDOW_MANAGER")) return;
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
 #ifdef INVOICES_TESTS_WITH_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_TRUE(x11 && x11->connection());
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = x11Connection();
+    ASSERT_NE(c, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t check = x11Atom(c, "_NET_SUPPORTING_WM_CHECK");
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 10000) {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool up = reply && reply->value_len == 1;
-        std::free(reply);
-        if (up) return;
+        if (const auto manager = x11Property32(c, root, check, XCB_ATOM_WINDOW, 1); manager && manager->size() == 1)
+            return;
         QTest::qWait(50);
     }
     FAIL() << "no window manager came up";
