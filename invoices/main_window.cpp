@@ -141,16 +141,18 @@ bool TForm1::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // Where the window system did not tell the frame in advance, or told another than it drew,
     // the frame shows in the geometry once the window is up (after a move, a resize or the
-    // activation): the window is fitted to it then. Where it told it right, nothing changes.
+    // activation): the window is fitted to it then, once. Where it told it right, nothing
+    // changes; what the user does to the window later stays.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) && isVisible()) {
+    if (!frameSeen_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        isVisible() && windowState() == Qt::WindowNoState) {
         const QRect outer = frameGeometry(), inner = geometry();
         const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
         // No frame yet is the state before the window system framed the window.
-        if (!frame.isNull() && frame != expectedFrame_) {
-            expectedFrame_ = frame;
-            fitOuterSize(frame, screen());
+        if (!frame.isNull()) {
+            frameSeen_ = true;
+            if (frame != expectedFrame_) fitOuterSize(frame, screen());
         }
     }
     return handled;

@@ -90,7 +90,8 @@ private:
     InvoiceTab* invoiceTab_;
     GoodsTab* goodsTab_;
     ClientsTab* clientsTab_;
-    QMargins expectedFrame_;   // the frame the window is sized for: as told before the show, or as seen
+    QMargins expectedFrame_;   // the frame as the window system told it before the first show
+    bool frameSeen_ = false;   // the frame it drew has shown in the geometry
 };
 
 // The main window of the program; set while it exists.
