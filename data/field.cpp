@@ -18,10 +18,10 @@ std::string_view TField::stored() const {
 }
 
 // A stored number that the kind asked for cannot hold is refused rather than read as another
-// value: the message names the field and the text the file holds.
+// value: the message names the table, the field and the text the file holds.
 DatabaseError TField::outOfRange(const char* kind) const {
-    return DatabaseError("Поле " + fieldName() + ": значение " + std::string(trimBlanks(stored())) + " вне пределов " +
-                         kind);
+    return DatabaseError("Таблица " + table_->tableName() + ", поле " + fieldName() + ": значение " +
+                         std::string(trimBlanks(stored())) + " вне пределов " + kind);
 }
 
 std::int64_t TField::asInteger() const {

@@ -17,6 +17,7 @@
 #include "documents/cash_order_report.h"
 #include "documents/invoice_report.h"
 #include "documents/form_data.h"
+#include "documents/okpo_code.h"
 #include "documents/print_preparation.h"
 #include "documents/todays_forms.h"
 #include "documents/waybill_report.h"
@@ -337,9 +338,15 @@ void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
 
 InvoiceRules& InvoiceTab::rules() const { return host_.rules(); }
 
-QString InvoiceTab::okpoCode() {
+QString InvoiceTab::okpoCode(Messages& messages) {
     SettingsStore settings;
-    return settings.readString(QStringLiteral("documents"), QStringLiteral("okpo"), QString::fromLatin1(kDefaultOkpo));
+    const QString code =
+        settings.readString(QStringLiteral("documents"), QStringLiteral("okpo"), QString::fromLatin1(kDefaultOkpo));
+    const std::string problem = okpoProblem(code.toStdString());
+    if (problem.empty()) return code.trimmed();
+    messages.showError("Настройка documents/okpo (файл " + settings.fileName().toStdString() + "): код ОКПО " + problem +
+                       ". На кассовом ордере код не печатается.");
+    return {};
 }
 
 PrintPreparation InvoiceTab::printPreparation() const {
@@ -391,7 +398,7 @@ void InvoiceTab::Button6Click() {
 void InvoiceTab::SpeedButton9Click() { Button6->click(); }
 void InvoiceTab::Button5Click() {
     if (!QRListForm || !previewDocument) return;
-    const CashOrderRequest request{DateEdit1->text().toStdString(), okpoCode().toStdString()};
+    const CashOrderRequest request{DateEdit1->text().toStdString(), okpoCode(appMessages()).toStdString()};
     LaidOutReport pages = cashOrderDocument(rules(), *QRListForm, request);
     previewDocument(std::move(pages), QStringLiteral("Кассовый ордер"),
                     QString::fromStdString(dm_.Table6.fieldByName("НОМЕР_Ф").asString()));

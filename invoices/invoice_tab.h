@@ -20,6 +20,7 @@ class DateEdit;
 class DropDownButton;
 class InvoiceRules;
 class LineGridLink;
+class Messages;
 class PrintPreparation;
 class QAction;
 class QLabel;
@@ -66,8 +67,9 @@ public:
     void setTodaysForms(TodaysFormTemplates* forms) { todaysForms_ = forms; }
 
     // The organisation's OKPO code that the cash receipt order prints: the setting
-    // "documents/okpo", or the default.
-    static QString okpoCode();
+    // "documents/okpo", or the default. A stored value that is no OKPO code is told through
+    // `messages`, naming the setting and the value's problem, and not printed (empty).
+    static QString okpoCode(Messages& messages);
     static constexpr const char* kDefaultOkpo = "00000000";
 
     // --- header panel

@@ -4,9 +4,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShowEvent>
+#include <QEvent>
 #include <QTabWidget>
-#include <QTimer>
 
 #include "data/data_module.h"
 #include "rules/document_tables.h"
@@ -18,6 +17,7 @@
 #include "printing/preview_window.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
+#include "widgets/placement.h"
 
 TForm1* Form1 = nullptr;
 
@@ -87,12 +87,10 @@ TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
     PageControl1->setCurrentIndex(0);
     setCentralWidget(PageControl1);
 
-    resize(kOuterWidth, kOuterHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    // The frame is learnt before the window is shown, so that it opens at its outer size and in
+    // the middle of the screen from its first frame.
+    expectedFrame_ = frameBeforeShow(this);
+    fitOuterSize(expectedFrame_, QGuiApplication::primaryScreen());
 
     FormCreate();
 }
@@ -158,23 +156,38 @@ void TForm1::showClientsTab() { PageControl1->setCurrentWidget(clientsTab_); }
 
 void TForm1::FormClose() {}
 
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (placed_) return;
-    placed_ = true;
-    // The frame is known only once the window system has put the window up.
-    QTimer::singleShot(0, this, [this] { fitOuterSize(); });
-    QTimer::singleShot(250, this, [this] { fitOuterSize(); });
+bool TForm1::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // Where the window system did not tell the frame in advance, or told another than it drew,
+    // the frame shows in the geometry once the window is up (after a move, a resize or the
+    // activation): the window is fitted to it then, once. Where it told it right, nothing
+    // changes; what the user does to the window later stays.
+    const QEvent::Type type = event->type();
+    if (!frameSeen_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        isVisible() && windowState() == Qt::WindowNoState) {
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        // No frame yet is the state before the window system framed the window.
+        if (!frame.isNull()) {
+            frameSeen_ = true;
+            if (frame != expectedFrame_) fitOuterSize(frame, screen());
+        }
+    }
+    return handled;
 }
 
-void TForm1::fitOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize inner(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+void TForm1::fitOuterSize(const QMargins& frame, QScreen* screen) {
+    const QSize inner(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
     if (size() != inner) resize(inner);
-    if (QScreen* s = screen()) {
+    if (screen) {
         QRect outer(QPoint(0, 0), QSize(kOuterWidth, kOuterHeight));
-        outer.moveCenter(s->availableGeometry().center());
-        move(outer.topLeft());
+        outer.moveCenter(screen->availableGeometry().center());
+        // move() places the frame as far as the window knows it, which before the first show
+        // may be less than the window system will draw: the inside goes where the frame puts it.
+        const QPoint inside = outer.topLeft() + QPoint(frame.left(), frame.top());
+        const QPoint knownFrame = geometry().topLeft() - pos();
+        if (geometry().topLeft() != inside) move(inside - knownFrame);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMargins>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -15,7 +16,8 @@ class GoodsTab;
 class InvoiceTab;
 class MenuTab;
 class QCloseEvent;
-class QShowEvent;
+class QEvent;
+class QScreen;
 class QTabWidget;
 class TDM;
 
@@ -28,7 +30,9 @@ class TForm1 : public QMainWindow {
 public:
     // Outer size of the window, frame included.
     static constexpr int kOuterWidth = 643;
-    static constexpr int kOuterHeight = 447;
+    // 18 px taller than the 447 of old: the rows of the firm's further requisites and the
+    // database group on the tab "Меню" need them under a real window frame.
+    static constexpr int kOuterHeight = 465;
 
     // Builds the window and runs its creation handler over the tables in `databaseDirectory`
     // (with its trailing separator).
@@ -72,12 +76,13 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     class ClientGrid;
-    void fitOuterSize();
+    // Resizes the window to its outer size less `frame` and centres it on `screen`.
+    void fitOuterSize(const QMargins& frame, QScreen* screen);
 
     TDM& dm_;
     std::string programDirectory_;   // what the program start was given
@@ -90,7 +95,8 @@ private:
     InvoiceTab* invoiceTab_;
     GoodsTab* goodsTab_;
     ClientsTab* clientsTab_;
-    bool placed_ = false;
+    QMargins expectedFrame_;   // the frame as the window system told it before the first show
+    bool frameSeen_ = false;   // the frame it drew has shown in the geometry
 };
 
 // The main window of the program; set while it exists.

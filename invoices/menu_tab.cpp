@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -122,6 +123,33 @@ QString backupFolder() {
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setTextFormat(Qt::PlainText);
+    // The width comes from the column; the height from the text's line.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ClickableLabel::setWholeText(const QString& text) {
+    whole_ = text;
+    showFitted();
+}
+
+void ClickableLabel::showFitted() {
+    const QFontMetrics metrics = fontMetrics();
+    const QString shown = metrics.elidedText(whole_, Qt::ElideRight, contentsRect().width());
+    if (shown != text()) setText(shown);
+    // The tooltip holds a cut text up to the width of the screen, its middle left out beyond that.
+    const int screenWidth = screen() ? screen()->availableGeometry().width() : 1024;
+    setToolTip(shown == whole_ ? QString() : metrics.elidedText(whole_, Qt::ElideMiddle, screenWidth * 9 / 10));
+}
+
+void ClickableLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    showFitted();
+}
+
+void ClickableLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) showFitted();
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -158,11 +186,11 @@ MenuTab::MenuTab(TDM& dm, Host host, QWidget* parent) : QWidget(parent), dm_(dm)
     fonts->addWidget(Button17, 1);
 
     Label1 = named(new ClickableLabel(this), "Label1");
-    Label1->setText(webAddress());
     setTextColour(Label1, QColor(Qt::blue));
     QFont link = Label1->font();
     link.setUnderline(true);
     Label1->setFont(link);
+    Label1->setWholeText(webAddress());
     Label1->setAccessibleDescription(QStringLiteral("Открыть сайт"));
 
     Image1 = named(new QLabel(this), "Image1");
@@ -394,7 +422,7 @@ void MenuTab::Button3Click() { host_.close(); }
 
 void MenuTab::Label1Click() {
     // An address the desktop cannot open is not reported.
-    QDesktopServices::openUrl(QUrl(Label1->text()));
+    QDesktopServices::openUrl(QUrl(Label1->wholeText()));
 }
 
 // Shown again when it is open already, the window comes to the front.

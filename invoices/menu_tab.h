@@ -14,11 +14,16 @@ class QPushButton;
 class QToolButton;
 class TDM;
 
-// A text label that can be clicked (or, with the focus, pressed with Enter or Space).
+// A text label that can be clicked (or, with the focus, pressed with Enter or Space). It shows
+// as much of its whole text as its width holds, cut at the end with "…", and asks no more width
+// of its layout than the other controls give it; a cut text shows in the tooltip.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
+
+    void setWholeText(const QString& text);
+    const QString& wholeText() const { return whole_; }
 
 signals:
     void clicked();
@@ -26,6 +31,12 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showFitted();
+    QString whole_;
 };
 
 class MenuTab : public QWidget {

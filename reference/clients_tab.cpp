@@ -137,6 +137,8 @@ void ClientsTab::DBGrid4DblClick() { SpeedButton14Click(); }
 void ClientsTab::setClientWindows(TForm13* card, TForm2* sales) {
     card_ = card;
     sales_ = sales;
+    // The sales window, opened from the strip, leaves the strip's buttons free.
+    if (sales_) sales_->keepClearOf(Panel4);
 }
 
 void ClientsTab::SpeedButton14Click() {

@@ -70,6 +70,8 @@ TForm2::~TForm2() {
     if (Form2 == this) Form2 = nullptr;
 }
 
+void TForm2::keepClearOf(const QWidget* strip) { placement_->keepClearOf(strip); }
+
 void TForm2::showSales(const QString& clientName) {
     if (isVisible())
         raise();

@@ -24,6 +24,9 @@ public:
     TForm2(TDM& dm, QWidget* mainWindow);
     ~TForm2() override;
 
+    // The strip of the main window from which the window is opened: it stays uncovered.
+    void keepClearOf(const QWidget* strip);
+
     // What "Перейти" does: shows the main window's "Фактуры" tab.
     void setShowInvoices(std::function<void()> showInvoices) { showInvoices_ = std::move(showInvoices); }
 

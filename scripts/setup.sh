@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 time
+          xvfb xauth openbox libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 time
           clang libclang-rt-dev clang-tidy qt6-translations-l10n qt6-qpa-plugins pkgconf libqrencode-dev
           zbar-tools libpq-dev postgresql-15 libzip-dev zip dpkg-dev fakeroot file lintian desktop-file-utils
           appstream)

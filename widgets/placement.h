@@ -1,15 +1,25 @@
-// Secondary windows against the main window: the top-right placement, their outer size as the window system frames them, and bringing one to the front.
+// Windows and their frames: the frame a window will get, learnt before it is shown; the secondary windows' top-right placement against the main window, their outer size as the window system frames them, and bringing one to the front.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QSize>
 
 class QEvent;
 class QWidget;
 
+// The frame the window system will draw around the top-level `window`, learnt before the
+// window is first shown, so that the window can open at its outer size from its first frame.
+// Creates the native window. On X11 the window manager is asked for it
+// (_NET_REQUEST_FRAME_EXTENTS) and waited for a moment. Empty where the window system draws no
+// frame or does not tell it in advance: the frame is then known only once the window is up.
+QMargins frameBeforeShow(QWidget* window);
+
 // Puts `window`'s top edge 22 pixels below the main window's top edge and its right edge
-// flush with the main window's right edge (outer sizes, frames included).
-void placeTopRight(QWidget* window, QWidget* mainWindow);
+// flush with the main window's right edge (outer sizes, frames included). With `keepClear`, a
+// control of the main window that the window must leave uncovered (a strip of buttons that
+// opens it), the window goes down as far as needed to clear it.
+void placeTopRight(QWidget* window, QWidget* mainWindow, const QWidget* keepClear = nullptr);
 
 // Shows a window that may be open already: it comes to the front and becomes active.
 void showInFront(QWidget* window);
@@ -32,6 +42,8 @@ public:
     // What the window does each time it becomes active: a fixed size is fitted to the frame
     // again, then the window takes the top-right place.
     void place();
+    // A control of the main window that the window leaves uncovered (see placeTopRight).
+    void keepClearOf(const QWidget* control) { keepClear_ = control; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +53,7 @@ private:
 
     QWidget* window_;
     QWidget* mainWindow_;
+    const QWidget* keepClear_ = nullptr;
     QSize outer_;
     OuterSize kind_;
     QSize frame_{0, 0};      // the frame's share of the outer size, as last seen

@@ -20,6 +20,8 @@ public:
     void writeBool(const QString& group, const QString& key, bool value);
     int readInt(const QString& group, const QString& key, int defaultValue = 0) const;
     void writeInt(const QString& group, const QString& key, int value);
+    // A text is read whole, also one typed into the file with commas and without quotes, which
+    // the file's format would take for a list.
     QString readString(const QString& group, const QString& key, const QString& defaultValue = {}) const;
     void writeString(const QString& group, const QString& key, const QString& value);
 

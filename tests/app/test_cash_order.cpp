@@ -78,25 +78,56 @@ TEST_F(CashOrderButtonTest, TheButtonAndItsIconShowTheOrderOfTheCurrentInvoiceWi
     EXPECT_EQ(viewColumn(dm().Table7, "СУММА"), (std::vector<std::string>{"1001.5"}));
 }
 
-TEST_F(CashOrderButtonTest, TheOkpoCodeIsASetting) {
+TEST_F(CashOrderButtonTest, TheOkpoCodeIsASettingOf8Or10DigitsAndAnyOtherValueIsToldAndNotPrinted) {
     // A store of this test's own: tests that run beside it print the default.
     const QString application = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(application + QStringLiteral("-okpo"));
-    {
-        SettingsStore store;
-        store.writeString(QStringLiteral("documents"), QStringLiteral("okpo"), QStringLiteral("87654321"));
-        store.sync();
-    }
+    struct Case {
+        std::string stored;
+        std::string printed;
+        std::string told;   // a part of the message, or "" for none
+    };
+    const std::string huge(10 * 1024 * 1024, '7');
+    const Case cases[] = {
+        {"87654321", "87654321", ""},
+        {"0123456789", "0123456789", ""},
+        {"", "", ""},
+        {"1234567", "", "в значении «1234567» их 7"},
+        {"123456789", "", "в значении «123456789» их 9"},
+        {"12-345678", "", "значение «12-345678» содержит не только цифры"},
+        {"ОКПО 1234567890ещё", "", "значение «ОКПО 1234567890…» содержит не только цифры"},
+        {huge, "", "в значении «77777777777777777777…» их 10485760"},
+    };
     startWithAnInvoice();
-    tab().Button5->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.substr(0, 30));
+        {
+            SettingsStore store;
+            store.writeString(QStringLiteral("documents"), QStringLiteral("okpo"), QString::fromStdString(c.stored));
+        }
+        shown.clear();
+        messages.log.clear();
+        tab().Button5->click();
+        ASSERT_EQ(shown.size(), 1u) << "the order is shown";
+        EXPECT_EQ(textOf(shown[0], "QRLabel14"), c.printed);
+        if (c.told.empty()) {
+            EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.log[0].text);
+            continue;
+        }
+        ASSERT_EQ(messages.errors().size(), 1u);
+        const std::string told = messages.errors()[0];
+        EXPECT_EQ(told.rfind("Настройка documents/okpo (файл ", 0), 0u) << told;
+        EXPECT_NE(told.find("): код ОКПО должен состоять из 8 или 10 цифр, а " + c.told +
+                            ". На кассовом ордере код не печатается."),
+                  std::string::npos)
+            << told;
+        EXPECT_LT(told.size(), 400u);
+    }
     {
         SettingsStore store;
         store.removeGroup(QStringLiteral("documents"));
-        store.sync();
     }
     QCoreApplication::setApplicationName(application);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(textOf(shown[0], "QRLabel14"), "87654321");
 }
 
 TEST_F(CashOrderButtonTest, TheOrderOpensInThePreview) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -343,6 +344,25 @@ TEST_F(SpreadsheetTest, TheCommandGetsTheGoodsFileByItsFullPathAndNoShellSeesIt)
     for (const auto& entry : std::filesystem::directory_iterator(outer.path()))
         EXPECT_EQ(entry.path().filename().string().rfind("pwned", 0), std::string::npos) << entry.path();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
+TEST_F(SpreadsheetTest, ACommandTypedIntoTheSettingsFileWithACommaAndNoQuotesRunsWhole) {
+    open();
+    TempDir out;
+    const std::filesystem::path copy = out.path() / "goods,copy.dbf";
+    {
+        // As a user types it into the file.
+        const QString fileName = SettingsStore().fileName();
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n[program]\nspreadsheetCommand=cp %f " + QByteArray::fromStdString(copy.string()) + "\n");
+    }
+    goods().SpeedButton19->click();
+    ASSERT_TRUE(waitForFile(copy));
+    QTest::qWait(200);   // cp may still be writing
+    EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(dir.path() / "TOVAR.DBF"));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SpreadsheetTest, AStartThatFailsSaysSo) {

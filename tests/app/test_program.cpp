@@ -103,7 +103,7 @@ TEST_F(ProgramTest, StartCreatesDataModuleMainWindowAndHiddenWindowsAndOpensTheM
 
 TEST_F(ProgramTest, MainWindowHasItsSizeItsTabsAndEveryComponentUnderItsName) {
     start();
-    EXPECT_EQ(form().frameGeometry().size(), QSize(643, 447));
+    EXPECT_EQ(form().frameGeometry().size(), QSize(TForm1::kOuterWidth, TForm1::kOuterHeight));
     const QRect screen = form().screen()->availableGeometry();
     EXPECT_LE((form().frameGeometry().center() - screen.center()).manhattanLength(), 2);
 
@@ -319,6 +319,36 @@ TEST_F(ProgramTest, TheWebAddressLabelShowsTheSettingAndOpensIt) {
     EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("https://firm.example.org/")));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(MenuTab::webAddress(), QStringLiteral("https://www.example.com"));
+}
+
+TEST_F(ProgramTest, AVeryLongWebAddressIsShownCutToTheColumnAndOpenedWhole) {
+    const QString address = QStringLiteral("https://firm.example.org/") + QString(100000, QLatin1Char('a'));
+    SettingsStore().writeString(QStringLiteral("program"), QStringLiteral("webAddress"), address);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    start();
+    form().PageControl1->setCurrentIndex(0);
+    QTest::qWait(50);
+    auto* label = find<ClickableLabel>("Label1");
+    QTest::mouseClick(label, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    SettingsStore().removeGroup(QStringLiteral("program"));
+
+    // The window keeps its size, and "Выход" lies inside it.
+    EXPECT_EQ(form().frameGeometry().size(), QSize(TForm1::kOuterWidth, TForm1::kOuterHeight));
+    auto* exit = find<QPushButton>("Button3");
+    EXPECT_TRUE(form().rect().contains(QRect(exit->mapTo(&form(), QPoint(0, 0)), exit->size())));
+    EXPECT_TRUE(exit->isVisible());
+    // The label shows the start of the address as far as its column goes, the tooltip more.
+    EXPECT_LE(label->mapTo(&form(), QPoint(label->width(), 0)).x(), form().width());
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("https://firm.example.org/aaa"))) << label->text().left(80).toStdString();
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("https://firm.example.org/aaa")));
+    EXPECT_LT(label->toolTip().size(), 1000);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0], QUrl(address)) << "the whole address is opened";
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ProgramTest, ExitClosesTheMainWindowAndEndsTheProgram) {

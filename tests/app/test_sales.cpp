@@ -97,7 +97,6 @@ TEST_F(SalesTest, WindowListsTheInvoicesByNameInTheOrderOfTheClientIndex) {
     EXPECT_FALSE(sales().isModal());
     EXPECT_TRUE(sales().windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(sales().frameGeometry().size(), QSize(256, 401));
-    EXPECT_EQ(sales().frameGeometry().top(), form().frameGeometry().top() + 22);
     EXPECT_EQ(sales().frameGeometry().right(), form().frameGeometry().right());
 
     DBGrid* grid = sales().DBGrid1;
@@ -113,6 +112,36 @@ TEST_F(SalesTest, WindowListsTheInvoicesByNameInTheOrderOfTheClientIndex) {
     }
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("700.00")) << "amounts show their kopecks";
     EXPECT_EQ(sales().focusWidget(), grid);
+}
+
+// Where a control of the main window lies on the screen.
+QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+TEST_F(SalesTest, TheWindowLeavesTheStripOfTheClientsTabFreeWhereverItIsAskedFrom) {
+    putSales();
+    start();
+    salesOf("Ромашка");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sales()));
+    ClientsTab& clients = *form().clientsTab();
+    const QRect strip = onScreen(clients.Panel4);
+    auto expectStripFree = [&] {
+        const QRect window = sales().frameGeometry();
+        for (const QWidget* w : {static_cast<QWidget*>(clients.SpeedButton15),
+                                 static_cast<QWidget*>(clients.SpeedButton14), clients.Panel4})
+            EXPECT_FALSE(window.intersects(onScreen(w))) << w->objectName().toStdString();
+        // Right under the strip, flush with the main window's right edge.
+        EXPECT_EQ(window.top(), strip.bottom() + 1);
+        EXPECT_EQ(window.right(), form().frameGeometry().right());
+    };
+    expectStripFree();
+
+    // The user asks for another client's sales with the button the window left free, then
+    // goes to the invoices and back: the window stays clear of the strip.
+    QTest::mouseClick(form().clientsTab()->SpeedButton15, Qt::LeftButton);
+    sales().Button1->click();
+    sales().FormActivate();
+    expectStripFree();
+    EXPECT_TRUE(messages.empty());
 }
 
 struct CloseCase {

@@ -54,12 +54,12 @@ struct AccountTable {
 
 }  // namespace
 
-TEST(Field, StoredNumbersOutOfRangeReadAsTheyAreOrAreRefusedNamingFieldAndText) {
+TEST(Field, StoredNumbersOutOfRangeReadAsTheyAreOrAreRefusedNamingTableFieldAndText) {
     AccountTable t({{"40702810900000012345", "5", "10.50"}, {"nan", "inf", "1e999"}, {"-00042", "-1e999", "1e30"}});
     // The account number: every digit in its text form; no whole number holds it.
     EXPECT_EQ(t.field("Н_СЧЕТА").asString(), "40702810900000012345");
     EXPECT_EQ(databaseError([&] { t.field("Н_СЧЕТА").asInteger(); }),
-              "Поле Н_СЧЕТА: значение 40702810900000012345 вне пределов целого числа");
+              "Таблица client.dbf, поле Н_СЧЕТА: значение 40702810900000012345 вне пределов целого числа");
     EXPECT_EQ(t.field("Н_СЧЕТА").asFloat(), 40702810900000012345.0);
     EXPECT_EQ(t.field("КОЛ_ВО").asInteger(), 5);
 
@@ -69,15 +69,15 @@ TEST(Field, StoredNumbersOutOfRangeReadAsTheyAreOrAreRefusedNamingFieldAndText) 
     EXPECT_EQ(t.field("КОЛ_ВО").asString(), "inf");
     EXPECT_EQ(t.field("КОЛ_ВО").asFloat(), 0.0);
     EXPECT_EQ(t.field("ЦЕНА").asString(), "1e999");
-    EXPECT_EQ(databaseError([&] { t.field("ЦЕНА").asFloat(); }), "Поле ЦЕНА: значение 1e999 вне пределов числа");
+    EXPECT_EQ(databaseError([&] { t.field("ЦЕНА").asFloat(); }), "Таблица client.dbf, поле ЦЕНА: значение 1e999 вне пределов числа");
     EXPECT_EQ(databaseError([&] { t.field("ЦЕНА").asInteger(); }),
-              "Поле ЦЕНА: значение 1e999 вне пределов целого числа");
+              "Таблица client.dbf, поле ЦЕНА: значение 1e999 вне пределов целого числа");
 
     t.table.next();
     EXPECT_EQ(t.field("Н_СЧЕТА").asString(), "-42");
     EXPECT_EQ(t.field("КОЛ_ВО").asString(), "-1e999");
     EXPECT_EQ(databaseError([&] { t.field("КОЛ_ВО").asInteger(); }),
-              "Поле КОЛ_ВО: значение -1e999 вне пределов целого числа");
+              "Таблица client.dbf, поле КОЛ_ВО: значение -1e999 вне пределов целого числа");
     EXPECT_EQ(t.field("ЦЕНА").asString(), "1e+30");
     EXPECT_EQ(t.field("ЦЕНА").asFloat(), 1e30);
 

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,6 +121,56 @@ TEST(SettingsStore, ValuesSurviveIntoANewStoreInTheTestProcesssOwnLocation) {
     // Never the user's own store: the test run's folder of this process.
     EXPECT_EQ(again.fileName().toStdString().rfind(testTempRoot().string(), 0), 0u) << again.fileName().toStdString();
     again.removeGroup("Form10");
+}
+
+TEST(SettingsStore, ATextTypedIntoTheFileIsReadWholeAndAWrittenOneComesBackAsItWas) {
+    const QString group = QStringLiteral("Whole");
+    struct Typed {
+        const char* line;   // as typed after "key=" in the file
+        const char* read;
+    };
+    const Typed typed[] = {
+        {"PROG --x=a,b %f", "PROG --x=a,b %f"},
+        {"a, b ,c", "a, b ,c"},
+        {"\"quoted, with a comma\"", "quoted, with a comma"},
+        {"calc \\\"my files\\\",x %f", "calc \"my files\",x %f"},
+        {"Фирма,\\x41 \\\\ , тест", "Фирма,A \\ , тест"},
+        {"plain text", "plain text"},
+    };
+    QString fileName;
+    {
+        SettingsStore store;
+        store.removeGroup(group);
+        store.sync();
+        fileName = store.fileName();
+    }
+    {
+        QFile file(fileName);
+        QDir().mkpath(QFileInfo(fileName).path());   // a store that never wrote has no folder yet
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        QByteArray text = "\n[Whole]\n";
+        for (std::size_t i = 0; i < std::size(typed); ++i)
+            text += "key" + QByteArray::number(static_cast<int>(i)) + "=" + typed[i].line + "\n";
+        file.write(text);
+    }
+    {
+        SettingsStore store;
+        for (std::size_t i = 0; i < std::size(typed); ++i)
+            EXPECT_EQ(store.readString(group, QStringLiteral("key%1").arg(i)).toStdString(), typed[i].read)
+                << typed[i].line;
+        store.removeGroup(group);
+    }
+
+    const QString written[] = {QStringLiteral("PROG --x=a,b %f"), QStringLiteral(" a,b "), QStringLiteral("\"x,y\" \\z;w=1"),
+                               QStringLiteral("@at, the start")};
+    {
+        SettingsStore store;
+        for (std::size_t i = 0; i < std::size(written); ++i) store.writeString(group, QStringLiteral("w%1").arg(i), written[i]);
+    }
+    SettingsStore again;
+    for (std::size_t i = 0; i < std::size(written); ++i)
+        EXPECT_EQ(again.readString(group, QStringLiteral("w%1").arg(i)), written[i]) << written[i].toStdString();
+    again.removeGroup(group);
 }
 
 TEST(DropDownButton, OpensItsMenuAtOnceAndShowsTheDefaultItemBold) {
