@@ -9,7 +9,10 @@
 #include "data/data_module.h"
 #include "data/table.h"
 #include "data/text_format.h"
+#include "rules/classifiers.h"
+#include "rules/document_requisites.h"
 #include "rules/invoice_rules.h"
+#include "rules/vat_rates.h"
 
 std::string FormParty::innKpp() const {
     if (kpp.empty()) return inn;
@@ -22,19 +25,27 @@ void FormData::addLine(FormLine line) {
 }
 
 std::string missingLineData(const FormData& data) {
-    std::string units;
-    std::string countries;
+    std::string units, unmappedUnits;
+    std::string countries, unmappedCountries;
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         const FormLine& l = data.lines[i];
         const std::string n = std::to_string(i + 1);
         if (l.unitName.empty() && l.unitCode.empty()) units += (units.empty() ? "" : ", ") + n;
+        else if (l.unitCode.empty()) unmappedUnits += (unmappedUnits.empty() ? "" : ", ") + n + " («" + l.unitName + "»)";
         if (l.countryUnknown) countries += (countries.empty() ? "" : ", ") + n;
+        else if (!l.countryName.empty() && l.countryCode.empty())
+            unmappedCountries += (unmappedCountries.empty() ? "" : ", ") + n + " («" + l.countryName + "»)";
     }
     std::string out;
-    if (!units.empty()) out += "Не указана единица измерения в строках " + units + ": в ее графах будет прочерк.";
+    auto add = [&out](const std::string& text) { out += (out.empty() ? "" : "\n") + text; };
+    if (!units.empty()) add("Не указана единица измерения в строках " + units + ": в ее графах будет прочерк.");
+    if (!unmappedUnits.empty())
+        add("Единица измерения не найдена в ОКЕИ в строках " + unmappedUnits + ": в графе кода будет прочерк.");
     if (!countries.empty())
-        out += std::string(out.empty() ? "" : "\n") + "Не указана страна происхождения в строках " + countries +
-               ": в ее графах будет прочерк, как у российского товара.";
+        add("Не указана страна происхождения в строках " + countries +
+            ": в ее графах будет прочерк, как у российского товара.");
+    if (!unmappedCountries.empty())
+        add("Страна не найдена в ОКСМ в строках " + unmappedCountries + ": в графе кода будет прочерк.");
     return out;
 }
 
@@ -71,12 +82,32 @@ bool isRussia(const std::string& country) {
     });
 }
 
-void fillSeller(TTable& firm, FormData& d) {
+std::string field(const FieldTexts& t, const char* name) {
+    const auto it = t.find(name);
+    return it == t.end() ? std::string() : std::string(trimBlanks(it->second));
+}
+
+// "№ 12 от 01.03.2027", "№ 12", "" from a number and a date.
+std::string numbered(const std::string& number, const std::string& date) {
+    if (number.empty()) return {};
+    return "№ " + number + (date.empty() ? "" : " от " + date);
+}
+
+void fillSeller(TDM& dm, FormData& d) {
+    TTable& firm = dm.Table12;
     d.seller.name = text(firm, "ПОСТАВЩИК");
     d.seller.address = text(firm, "АДРЕС");
     d.seller.phone = text(firm, "ТЕЛ");
     splitInnKpp(text(firm, "ИНН"), d.seller);
-    d.sellerIsEntrepreneur = d.seller.inn.size() == 12 && allDigits(d.seller.inn);
+    // The firm's further requisites: its kind, tax regime, КПП, registration and address as
+    // registered; a firm that has none yet is told by its ИНН (12 digits: an entrepreneur).
+    const FieldTexts further = firmData(dm);
+    const std::string kind = field(further, "ВИД");
+    d.sellerIsEntrepreneur = kind.empty() ? d.seller.inn.size() == 12 && allDigits(d.seller.inn) : kind == "И";
+    d.sellerPaysVat = firmRegime(dm) != TaxRegime::SimplifiedExempt;
+    if (const std::string kpp = field(further, "КПП"); !kpp.empty()) d.seller.kpp = kpp;
+    if (const std::string legal = field(further, "ЮР_АДРЕС"); !legal.empty()) d.seller.address = legal;
+    if (d.sellerIsEntrepreneur) d.sellerRegistration = numbered(field(further, "ОГРН"), field(further, "ДАТА_ОГРН"));
     d.sellerBank = {text(firm, "БАНК"), text(firm, "БИК"), text(firm, "КС"), text(firm, "РС")};
     d.director = text(firm, "РУКОВОДИТ");
     d.accountant = text(firm, "БУХГАЛТЕР");
@@ -84,7 +115,10 @@ void fillSeller(TTable& firm, FormData& d) {
 
 // The client of the code, looked up as the print preparation does: the client table ordered
 // by КОД_КЛ, narrowed to the code and let go of again.
-void fillBuyer(TTable& clients, std::int64_t code, LineGridLink* clientGrid, FormData& d) {
+// Returns the consignee the client names when it is another than the client: its name and
+// address (blank when the client names none).
+FormParty fillBuyer(TDM& dm, std::int64_t code, LineGridLink* clientGrid, FormData& d) {
+    TTable& clients = dm.Table5;
     if (clientGrid) clientGrid->detach();
     clients.setIndexFieldNames("КОД_КЛ");
     clients.setFilter("[КОД_КЛ]=" + std::to_string(code));
@@ -103,9 +137,30 @@ void fillBuyer(TTable& clients, std::int64_t code, LineGridLink* clientGrid, For
     }
     clients.setFiltered(false);
     if (clientGrid) clientGrid->reattach();
+    FormParty consignee;
+    if (d.buyer.name.empty()) return consignee;
+    // The client's further requisites: its КПП, address as registered and consignee.
+    const FieldTexts further = clientData(dm, code);
+    if (const std::string kpp = field(further, "КПП"); !kpp.empty()) d.buyer.kpp = kpp;
+    if (const std::string legal = field(further, "ЮР_АДРЕС"); !legal.empty()) d.buyer.address = legal;
+    consignee.name = field(further, "ГРУЗОПОЛ");
+    consignee.address = field(further, "ГРУЗ_АДР");
+    return consignee;
 }
 
-void fillLines(TTable& lines, FormData& d) {
+// The invoice's further requisites: the shipment and payment documents, the advance
+// invoices offset, the basis and the state contract.
+void fillDocuments(TDM& dm, std::int64_t key, FormData& d) {
+    const FieldTexts further = invoiceData(dm, key);
+    d.shipmentDocument = field(further, "ОТГР_ДОК");
+    d.paymentDocument = numbered(field(further, "ПЛАТ_НОМ"), field(further, "ПЛАТ_ДАТА"));
+    d.advanceInvoices = field(further, "АВАНС");
+    if (const std::string contract = field(further, "ДОГ_НОМ"); !contract.empty())
+        d.basis = "Договор " + numbered(contract, field(further, "ДОГ_ДАТА"));
+    d.stateContract = field(further, "ГОСКОНТР");
+}
+
+void fillLines(TTable& lines, const Classifiers& classifiers, FormData& d) {
     TField& code = lines.fieldByName("ТОВАР");
     TField& name = lines.fieldByName("ОПИСАНИЕ");
     TField& country = lines.fieldByName("СТРАНА");
@@ -128,7 +183,19 @@ void fillLines(TTable& lines, FormData& d) {
             l.declaration = std::string(trimBlanks(declaration.asStringView()));
         }
         l.quantity = static_cast<Extended>(quantity.asInteger());
-        l.rate = d.sellerPaysVat ? LineVatRate::of(static_cast<int>(rate.asInteger())) : LineVatRate::none();
+        const int stored = static_cast<int>(rate.asInteger());
+        l.rate = d.sellerPaysVat && stored != kWithoutVat ? LineVatRate::of(stored) : LineVatRate::none();
+        // The unit and the country by their classifier codes; a text that maps to none
+        // prints a dash in the code's column.
+        if (const ClassifierEntry* u = classifiers.unit(l.unitName)) {
+            l.unitCode = u->code;
+            l.unitName = u->printed;
+        }
+        if (!l.countryName.empty())
+            if (const ClassifierEntry* c = classifiers.country(l.countryName)) {
+                l.countryCode = c->code;
+                l.countryName = c->printed;
+            }
         l.amounts = lineAmounts(toKopecks(sum.asFloat()), l.quantity, l.rate, price.asFloat());
         d.addLine(std::move(l));
     }
@@ -141,21 +208,27 @@ FormData currentInvoiceFormData(InvoiceRules& rules, LineGridLink* clientGrid) {
     TDM& dm = rules.dm();
     TTable& header = dm.Table6;
     FormData d;
-    fillSeller(dm.Table12, d);
+    fillSeller(dm, d);
     d.number = text(header, "НОМЕР_Ф");
     d.date = text(header, "ДАТА_РАЗ");
     d.paymentDue = text(header, "ДАТА_ОПЛ");
     const std::int64_t client = header.fieldByName("КОД_КЛ").asInteger();
-    if (client != 0) fillBuyer(dm.Table5, client, clientGrid, d);
+    FormParty otherConsignee;
+    if (client != 0) otherConsignee = fillBuyer(dm, client, clientGrid, d);
     d.consignee = d.buyer;
     const std::string delivery = joined(text(header, "ГОР_ПОЛ"), text(header, "АДР_ПОЛ"));
     if (client != 0 && !delivery.empty()) d.consignee.address = delivery;
+    if (!otherConsignee.name.empty()) {
+        if (otherConsignee.address.empty()) otherConsignee.address = delivery;
+        d.consignee = otherConsignee;
+    }
+    fillDocuments(dm, header.fieldByName("ЗАКАЗ").asInteger(), d);
     // The line grid lets go of the lines while they are read, so that it does not follow
     // every line to the end.
     LineGridLink* lineGrid = rules.lineGrid();
     if (lineGrid) lineGrid->detach();
     try {
-        fillLines(dm.Table7, d);
+        fillLines(dm.Table7, Classifiers::load(rules.databaseDirectory()), d);
     } catch (...) {
         if (lineGrid) lineGrid->reattach();
         throw;

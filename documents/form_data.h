@@ -90,12 +90,18 @@ std::string missingLineData(const FormData& data);
 // as the forms print it, after the total action of "Сумма" has recomputed its lines:
 // - the seller from the current record of the firm's requisites (post_r.dbf): name, address,
 //   phone, ИНН (an "ИНН/КПП" typed into it is split), the bank, the head and the chief
-//   accountant; a seller whose ИНН has 12 digits is an individual entrepreneur;
+//   accountant; its further requisites (post_dop.dbf) give its КПП, address as registered,
+//   kind (an entrepreneur with its ОГРНИП) and tax regime (without VAT: every line "без НДС");
+//   a firm without them is an individual entrepreneur when its ИНН has 12 digits;
 // - the buyer from the client whose КОД_КЛ the header names (its legal address, or its city
 //   and address), looked up with the client grid let go of meanwhile; an invoice without a
 //   client, or with a code of no client, has an empty buyer, never another invoice's; the
-//   consignee is the buyer at the header's delivery city and address; the basis is the
-//   client's contract;
+//   consignee is the buyer at the header's delivery city and address, or the consignee the
+//   client's further requisites name; the basis is the client's contract; the client's КПП and
+//   address as registered come from its further requisites (client_d.dbf);
+// - the invoice's further requisites (zak_dop.dbf): the shipment and payment documents, the
+//   advance invoices offset, the basis when it names a contract, the state contract;
 // - the lines of the invoice in their order, each with its stored sum with VAT (СУММА), its
-//   quantity and its rate; a country that is Russia prints as none.
+//   quantity and its rate; its unit and country with their ОКЕИ and ОКСМ codes where the
+//   classifiers know them; a country that is Russia prints as none.
 FormData currentInvoiceFormData(InvoiceRules& rules, LineGridLink* clientGrid);

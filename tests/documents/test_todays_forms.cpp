@@ -13,6 +13,8 @@
 #include "documents/waybill_form.h"
 #include "print_fixture.h"
 #include "report/report_painter.h"
+#include "rules/document_requisites.h"
+#include "rules/document_tables.h"
 #include "support/barcode_reader.h"
 #include "support/temp_dir.h"
 
@@ -321,4 +323,50 @@ TEST_F(TodaysForms, EachFormIsTitledByItsDocumentNumberAndDateAndAuthoredByTheFi
         EXPECT_EQ(r.title, std::string(todaysForms()[form].document) + " № " + d.number + " от " + d.date);
         EXPECT_EQ(r.author, d.seller.name);
     }
+}
+
+TEST_F(FormFilling, TheFurtherRequisitesAndTheClassifiersReachTheForms) {
+    putFirmAndClient();
+    putInvoice(1, 11, "3", {{"100", "2", "22"}, {"50", "1", "22"}});
+    createMissingDocumentTables(dir.dir());
+    open();
+    saveFirmData(dm, {{"ВИД", "И"}, {"РЕЖИМ", std::string(regimeCode(TaxRegime::SimplifiedExempt))},
+                      {"ОГРН", "304500116000157"}, {"ДАТА_ОГРН", "12.08.2002"}, {"ЮР_АДРЕС", "г. Химки, ул. Заводская, 8"}});
+    saveClientData(dm, 3, {{"КПП", "690101001"}, {"ГРУЗОПОЛ", "ООО «Склад»"}, {"ГРУЗ_АДР", "г. Тверь, ул. Складская, 1"}});
+    saveInvoiceData(dm, 1, {{"ПЛАТ_НОМ", "12"}, {"ПЛАТ_ДАТА", "01.03.2027"}, {"ДОГ_НОМ", "15"}, {"ДОГ_ДАТА", "10.01.2027"},
+                            {"ГОСКОНТР", "1234567890"}});
+    goToInvoice(1);
+    // A unit by one of its other names and a country by its own; a unit no classifier knows.
+    TTable& lines = dm.Table7;
+    const std::pair<const char*, const char*> typed[] = {{"штук", "Китай"}, {"бочка", "Россия"}};
+    lines.first();
+    for (const auto& [unit, country] : typed) {
+        lines.edit();
+        lines.fieldByName("ЕД_ИЗМ").setAsString(unit);
+        lines.fieldByName("СТРАНА").setAsString(country);
+        lines.post();
+        lines.next();
+    }
+    InvoiceRules rules(dm, dir.dir());
+    const FormData d = currentInvoiceFormData(rules, &clientGrid);
+    EXPECT_TRUE(d.sellerIsEntrepreneur);
+    EXPECT_FALSE(d.sellerPaysVat);
+    EXPECT_EQ(d.sellerRegistration, "№ 304500116000157 от 12.08.2002");
+    EXPECT_EQ(d.seller.address, "г. Химки, ул. Заводская, 8");
+    EXPECT_EQ(d.buyer.kpp, "690101001");
+    EXPECT_EQ(d.consignee.name, "ООО «Склад»");
+    EXPECT_EQ(d.consignee.address, "г. Тверь, ул. Складская, 1");
+    EXPECT_EQ(d.paymentDocument, "№ 12 от 01.03.2027");
+    EXPECT_EQ(d.basis, "Договор № 15 от 10.01.2027");
+    EXPECT_EQ(d.stateContract, "1234567890");
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(d.lines[0].unitCode, "796");
+    EXPECT_EQ(d.lines[0].unitName, "шт");
+    EXPECT_EQ(d.lines[0].countryCode, "156");
+    EXPECT_EQ(d.lines[0].rate, LineVatRate::none());
+    EXPECT_EQ(d.lines[1].unitCode, "");
+    EXPECT_NE(missingLineData(d).find("2 («бочка»)"), std::string::npos) << missingLineData(d);
+    // The transfer document of a firm without VAT is of status 2.
+    const LaidOutReport upd = layOutTransferDocument(TodaysFormTemplates().at(1), d);
+    EXPECT_EQ(text(upd, "Status"), "2");
 }
