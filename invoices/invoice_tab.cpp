@@ -22,6 +22,7 @@
 #include "documents/todays_forms.h"
 #include "documents/waybill_report.h"
 #include "invoices/document_requisites_window.h"
+#include "rules/document_requisites.h"
 #include "rules/invoice_rules.h"
 #include "invoices/payment_window.h"
 #include "rules/payments.h"
@@ -338,7 +339,11 @@ void InvoiceTab::setChoosers(QWidget* clientChooser, QWidget* goodsChooser) {
 
 InvoiceRules& InvoiceTab::rules() const { return host_.rules(); }
 
-QString InvoiceTab::okpoCode(Messages& messages) {
+QString InvoiceTab::okpoCode(Messages& messages) const {
+    // The firm's own ОКПО among its further requisites comes first; the setting serves a
+    // firm that has none there.
+    const std::string firm(trimBlanks(firmData(dm_)["ОКПО"]));
+    if (!firm.empty() && okpoProblem(firm).empty()) return QString::fromStdString(firm);
     SettingsStore settings;
     const QString code =
         settings.readString(QStringLiteral("documents"), QStringLiteral("okpo"), QString::fromLatin1(kDefaultOkpo));

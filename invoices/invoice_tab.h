@@ -66,10 +66,11 @@ public:
     // The templates of the menu «Документы» (today's forms); without them the menu does nothing.
     void setTodaysForms(TodaysFormTemplates* forms) { todaysForms_ = forms; }
 
-    // The organisation's OKPO code that the cash receipt order prints: the setting
-    // "documents/okpo", or the default. A stored value that is no OKPO code is told through
+    // The organisation's OKPO code that the cash receipt order prints: the firm's own among its
+    // further requisites when it has a valid one, else the setting "documents/okpo", or the
+    // default. A stored value that is no OKPO code is told through
     // `messages`, naming the setting and the value's problem, and not printed (empty).
-    static QString okpoCode(Messages& messages);
+    QString okpoCode(Messages& messages) const;
     static constexpr const char* kDefaultOkpo = "00000000";
 
     // --- header panel

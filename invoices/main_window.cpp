@@ -8,13 +8,14 @@
 #include <QTabWidget>
 
 #include "data/data_module.h"
-#include "rules/document_tables.h"
 #include "data/table.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/menu_tab.h"
+#include "printing/preview_window.h"
 #include "reference/clients_tab.h"
 #include "reference/goods_tab.h"
-#include "printing/preview_window.h"
+#include "rules/document_tables.h"
+#include "widgets/date_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
 #include "widgets/placement.h"
@@ -140,6 +141,9 @@ void TForm1::FormCreate() {
         guard([this] { rules_.mendCutShortDeletions(); });
 
         startTime_ = QDateTime::currentDateTime();
+        // The cash receipt order is dated the day the program started until the user picks
+        // another day: never a day of long ago.
+        invoiceTab_->DateEdit1->setText(QString::fromStdString(formatDate(startDate())));
         AllowLineInsert = false;
 
         invoiceTab_->DBGrid5->setDataSource(&dm_.DataSource7);

@@ -11,6 +11,7 @@
 #include "data/table.h"
 #include "documents/cash_order_report.h"
 #include "printing/preview_window.h"
+#include "rules/document_requisites.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/settings_store.h"
@@ -176,3 +177,12 @@ TEST_F(CashOrderButtonTest, WithoutAnyInvoiceItStopsAtTheConversionOfTheKey) {
 }
 
 }  // namespace
+
+TEST_F(CashOrderButtonTest, TheFirmsOwnOkpoCodeComesBeforeTheSetting) {
+    startWithAnInvoice();
+    saveFirmData(dm(), {{"ОКПО", "11223344"}});
+    tab().Button5->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(textOf(shown[0], "QRLabel14"), "11223344");
+    EXPECT_TRUE(messages.empty());
+}

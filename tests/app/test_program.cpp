@@ -135,7 +135,8 @@ TEST_F(ProgramTest, MainWindowHasItsSizeItsTabsAndEveryComponentUnderItsName) {
     EXPECT_EQ(find<QLabel>("Image1")->size(), QSize(267, 69));
     EXPECT_EQ(tab().Panel1->height(), 128);
     EXPECT_EQ(tab().Edit2->text(), QStringLiteral("0"));
-    EXPECT_EQ(tab().DateEdit1->text(), QStringLiteral("24.01.2000"));
+    // The cash order's date starts at the day the program started.
+    EXPECT_EQ(tab().DateEdit1->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(tab().DBText3->pos(), QPoint(368, 7));
     EXPECT_EQ(tab().DBText2->pos(), QPoint(495, 7));
     EXPECT_EQ(tab().RxSpeedButton6->geometry(), QRect(595, 5, 21, 17));
