@@ -46,6 +46,8 @@ LaidOutReport layOutForm(const ReportTemplate& tpl, const FormRecord& record, co
     ReportData data;
     data.add(kFormRecord, form).add(kFormLines, table);
     LayoutOptions options;
+    // Sums print as the forms' money does: the regional decimal separator, thousands apart.
+    options.separators = {decimalSeparator(), " "};
     options.encodeSymbol = [](const std::string& payload) {
         QrSymbol s = encodeQr(payload);
         return SymbolModules{s.size, std::move(s.modules)};
@@ -123,6 +125,8 @@ void addHeaderLine(ReportBand& band, const std::string& name, double x, double y
 }
 
 std::string moneyText(std::int64_t kopecks) { return kopecksText(kopecks, decimalSeparator(), " "); }
+
+std::string plainMoneyText(std::int64_t kopecks) { return kopecksText(kopecks, decimalSeparator(), ""); }
 
 std::string quantityText(Extended quantity) { return formatGeneral(static_cast<double>(quantity), decimalSeparator()); }
 

@@ -80,6 +80,8 @@ void addHeaderLine(ReportBand& band, const std::string& name, double x, double y
 // An amount in kopecks as the forms print it: "3 660,00", with the regional decimal
 // separator and a blank between the thousands.
 std::string moneyText(std::int64_t kopecks);
+// The same without the thousands apart ("1214.75"), as a page's sum reads it to add it up.
+std::string plainMoneyText(std::int64_t kopecks);
 // A quantity in its shortest form: "3", "2,5".
 std::string quantityText(Extended quantity);
 // The text, or the dash when it is blank.

@@ -95,7 +95,7 @@ PreparedInvoice PrintPreparation::run() {
     const auto shareOf = [&](int rate) {
         for (const RateShare& share : shares)
             if (share.rate == rate) return share;
-        return RateShare{rate};
+        return RateShare{rate, {}, 0, 0};
     };
     const RateShare at20 = shareOf(20), at10 = shareOf(10), at0 = shareOf(0);
 
@@ -198,7 +198,7 @@ PrintPreparation::PrintedSums PrintPreparation::copyLines(std::vector<RateShare>
         if (share == shares.end()) {
             share = shares.begin();
             while (share != shares.end() && shownBefore(share->rate, stored)) ++share;
-            share = shares.insert(share, RateShare{stored});
+            share = shares.insert(share, RateShare{stored, {}, 0, 0});
         }
         const double lineGross = sumGross.asFloat();
         const double lineTax = lineVat.asFloat();

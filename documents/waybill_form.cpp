@@ -103,6 +103,26 @@ void signer(ReportBand& s, const std::string& name, double x, double y, const ch
     if (field) s.add(dataField(name, x + 292, y, kFormRecord, field, formFont(kCell)).sized(130, 0).aligned(Alignment::Center));
 }
 
+// «Итого» closing every page under the same columns: the sums of the page's lines.
+void addPageTotals(ReportBand& f, const std::vector<double>& edges) {
+    const ReportFont bold = formFont(kCell).withBold();
+    f.add(label("PageTotalCaption", edges[9] - 120, 1, "Итого", bold).sized(116, 0).aligned(Alignment::Right));
+    // The column's sum of the lines' plain values, or a cross where the form wants none.
+    const std::pair<const char*, const char*> columns[] = {{"QuantityValue", "0.###"}, {nullptr, nullptr},
+                                                           {"NetValue", "#,##0.00"}, {nullptr, nullptr},
+                                                           {"VatValue", "#,##0.00"}, {"WithVatValue", "#,##0.00"}};
+    for (std::size_t k = 0; k < 6; ++k) {
+        const double bx = edges[9 + k];
+        const double bw = edges[10 + k] - bx;
+        const std::string name = std::string("Page") + (columns[k].first ? columns[k].first : (k == 1 ? "Price" : "Rate"));
+        f.add(box(name + "Box", bx, 0, bw, 14));
+        if (columns[k].first)
+            f.add(sumOf(name, bx + 2, 1, columns[k].first, columns[k].second, bold).sized(bw - 4, 0).aligned(Alignment::Right));
+        else
+            f.add(label(name, bx + 2, 1, "X", bold).sized(bw - 4, 0).aligned(Alignment::Center));
+    }
+}
+
 void addSummary(ReportBand& s, const std::vector<double>& edges) {
     const ReportFont bold = formFont(kCell).withBold();
     // «Всего по накладной» under the columns of quantity and money.
@@ -192,6 +212,7 @@ ReportTemplate goodsWaybillTemplate() {
     table.lineFont = kCell;
     const std::vector<double> edges = addFormColumns(header, detail, kColumns, table);
     header.height = table.top + table.headingHeight + table.numberHeight;
+    addPageTotals(t.addBand(BandKind::PageFooter, 16, "PageFooterBand"), edges);
     addSummary(t.addBand(BandKind::Summary, 0, "SummaryBand"), edges);
     return t;
 }
@@ -241,6 +262,11 @@ LaidOutReport layOutGoodsWaybill(const ReportTemplate& tpl, const FormData& d) {
         row.set("Rate", l.rate.exempt ? std::string("без НДС") : std::to_string(l.rate.percent));
         row.set("Vat", l.rate.exempt ? std::string("без НДС") : moneyText(l.amounts.vat));
         row.set("WithVat", moneyText(l.amounts.gross));
+        // The plain values that the page's «Итого» adds up.
+        row.set("QuantityValue", quantityText(l.quantity));
+        row.set("NetValue", plainMoneyText(l.amounts.net));
+        row.set("VatValue", plainMoneyText(l.rate.exempt ? 0 : l.amounts.vat));
+        row.set("WithVatValue", plainMoneyText(l.amounts.gross));
         rows.push_back(std::move(row));
     }
     return layOutForm(tpl, r, rows);

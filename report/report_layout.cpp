@@ -128,6 +128,7 @@ private:
     std::vector<std::vector<ItemPlan>> plans_;   // by band, by item
     std::vector<double> sums_;
     std::vector<int> sumFields_;   // per sum: the field of the detail data set it adds
+    std::vector<bool> pageSum_;    // per sum: of a page footer, so of the lines of its page alone
     ReportCursor* detail_ = nullptr;
     std::vector<PendingCount> pendingCounts_;
     std::vector<PendingFigure> figures_;   // of the band being placed
@@ -171,6 +172,7 @@ void Layout::plan() {
                 p.sum = static_cast<int>(sums_.size());
                 sums_.push_back(0);
                 sumFields_.push_back(detail_ ? detail_->fieldIndex(item.field) : -1);
+                pageSum_.push_back(band.kind == BandKind::PageFooter);
             }
         }
     }
@@ -349,6 +351,9 @@ std::pair<double, double> Layout::blankAround(std::size_t bandStart, std::size_t
         case PagePrimitive::Kind::Line:
             if (o.rect.width == 0) obstacle(o.rect.x, o.rect.x + o.penWidth, true);
             break;
+        case PagePrimitive::Kind::Symbol:
+            obstacle(o.rect.x, o.rect.right(), true);
+            break;
         }
     }
     return {left, right};
@@ -430,6 +435,7 @@ LaidOutReport Layout::run() {
     const std::ptrdiff_t header = indexOf(BandKind::ColumnHeader);
     const std::ptrdiff_t detail = detail_ ? indexOf(BandKind::Detail) : -1;
     const std::ptrdiff_t summary = indexOf(BandKind::Summary);
+    const std::ptrdiff_t footer = detail >= 0 ? indexOf(BandKind::PageFooter) : -1;
     auto bandAt = [&](std::ptrdiff_t b) -> const ReportBand& { return tpl_.bands[static_cast<std::size_t>(b)]; };
     auto place = [&](std::ptrdiff_t b, double extra) { emitBand(bandAt(b), static_cast<std::size_t>(b), extra); };
 
@@ -447,18 +453,30 @@ LaidOutReport Layout::run() {
     }
     if (lines) {
         const ReportBand& band = bandAt(detail);
+        // A page's lines leave room for its footer, which closes the page with the page's sums.
+        const double footerHeight = footer >= 0 ? bandAt(footer).height : 0;
+        auto closePage = [&] {
+            if (footer < 0) return;
+            place(footer, 0);
+            for (std::size_t k = 0; k < sums_.size(); ++k)
+                if (pageSum_[k]) sums_[k] = 0;
+        };
         for (; !detail_->atEnd(); detail_->next()) {
             ++detailNumber_;
             for (std::size_t k = 0; k < sums_.size(); ++k)
-                if (sumFields_[k] >= 0) sums_[k] += detail_->number(sumFields_[k]);
+                if (sumFields_[k] >= 0 && !pageSum_[k]) sums_[k] += detail_->number(sumFields_[k]);
             const double extra = stretch(band, static_cast<std::size_t>(detail));
-            if (y_ + band.height + extra > bottom_ && linesOnPage_ > 0) {
+            if (y_ + band.height + extra + footerHeight > bottom_ && linesOnPage_ > 0) {
+                closePage();
                 newPage();
                 if (header >= 0) place(header, 0);
             }
+            for (std::size_t k = 0; k < sums_.size(); ++k)
+                if (sumFields_[k] >= 0 && pageSum_[k]) sums_[k] += detail_->number(sumFields_[k]);
             place(detail, extra);
             ++linesOnPage_;
         }
+        closePage();
     }
     if (summary >= 0) {
         const double extra = stretch(bandAt(summary), static_cast<std::size_t>(summary));

@@ -126,6 +126,7 @@ enum class BandKind {
     Title,          // once, at the top of the first page
     ColumnHeader,   // above the lines, on every page that holds lines
     Detail,         // once per record of the detail data set
+    PageFooter,     // below the last line of every page that holds lines; its sums are the page's
     Summary,        // once, after the last line
 };
 

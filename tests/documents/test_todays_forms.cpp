@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/text_format.h"
+#include "documents/form_parts.h"
 #include "documents/payment_invoice_form.h"
 #include "documents/todays_forms.h"
 #include "documents/vat_invoice_form.h"
@@ -369,4 +370,30 @@ TEST_F(FormFilling, TheFurtherRequisitesAndTheClassifiersReachTheForms) {
     // The transfer document of a firm without VAT is of status 2.
     const LaidOutReport upd = layOutTransferDocument(TodaysFormTemplates().at(1), d);
     EXPECT_EQ(text(upd, "Status"), "2");
+}
+
+TEST_F(TodaysForms, EveryPageOfTheWaybillEndsWithTheTotalsOfItsOwnLines) {
+    const FormData d = sample(120);
+    const LaidOutReport r = layOutGoodsWaybill(torg12, d);
+    ASSERT_GT(r.pages.size(), 2u);
+    std::size_t seen = 0;
+    for (const ReportPage& page : r.pages) {
+        const auto rows = page.findAll("CellRow");
+        if (rows.empty()) continue;
+        std::int64_t net = 0, vat = 0, gross = 0;
+        for (const PagePrimitive* row : rows) {
+            const FormLine& l = d.lines.at(std::stoul(row->text) - 1);
+            net += l.amounts.net;
+            vat += l.amounts.vat;
+            gross += l.amounts.gross;
+        }
+        seen += rows.size();
+        ASSERT_NE(page.find("PageNetValue"), nullptr) << "page " << page.number;
+        EXPECT_EQ(page.find("PageTotalCaption")->text, "Итого");
+        EXPECT_EQ(page.find("PageNetValue")->text, moneyText(net)) << "page " << page.number;
+        EXPECT_EQ(page.find("PageVatValue")->text, moneyText(vat)) << "page " << page.number;
+        EXPECT_EQ(page.find("PageWithVatValue")->text, moneyText(gross)) << "page " << page.number;
+    }
+    EXPECT_EQ(seen, d.lines.size());
+    EXPECT_EQ(text(r, "TotalWithVat", r.pages.size() - 1), moneyText(d.totals.gross()));
 }

@@ -347,3 +347,34 @@ TEST(ReportLayout, AOneLineTextIsAsHighAsTheFullLineBreakingMakesIt) {
                     << font.face << " " << text.toStdString() << " in " << width;
             }
 }
+
+TEST(ReportLayout, APageFooterClosesEveryPageOfLinesWithThatPagesSums) {
+    for (int rows : {1, 6, 7, 20}) {
+        SCOPED_TRACE("rows " + std::to_string(rows));
+        ReportTemplate t = smallTemplate();
+        ReportBand& footer = t.addBand(BandKind::PageFooter, 60);
+        footer.add(label("PageTotal", 16, 4, "Итого", courier(12)));
+        footer.add(sumOf("PageQty", 0, 4, "КОЛ_ВО", "0", courier(12)).rightEdgeAt(554));
+        Data d(rows);
+        const LaidOutReport r = layoutReport(t, d.data, pinned());
+        int line = 0;
+        for (const ReportPage& p : r.pages) {
+            const auto names = p.findAll("Name");
+            if (names.empty()) {
+                EXPECT_EQ(p.find("PageQty"), nullptr) << "a page without lines has no footer";
+                continue;
+            }
+            int sum = 0;
+            for (std::size_t i = 0; i < names.size(); ++i) sum += ++line;
+            const PagePrimitive* qty = p.find("PageQty");
+            ASSERT_NE(qty, nullptr) << "page " << p.number;
+            EXPECT_EQ(qty->text, std::to_string(sum)) << "page " << p.number;
+            // Right below the page's last line, and within the page.
+            EXPECT_GE(qty->rect.y, names.back()->rect.y + 99);
+            EXPECT_LE(qty->rect.y + 60, r.height - 38 + 0.01);
+        }
+        EXPECT_EQ(line, rows);
+        // The summary's sum is still that of every line.
+        EXPECT_EQ(r.pages.back().find("QtySum")->text, std::to_string(rows * (rows + 1) / 2));
+    }
+}
