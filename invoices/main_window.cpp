@@ -15,9 +15,11 @@
 #include "reference/clients_tab.h"
 #include "reference/goods_tab.h"
 #include "rules/document_tables.h"
+#include "rules/housekeeping.h"
 #include "widgets/date_edit.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
+#include "widgets/message_box.h"
 #include "widgets/placement.h"
 
 TForm1* Form1 = nullptr;
@@ -138,6 +140,7 @@ void TForm1::FormCreate() {
         reopen(dm_.Table12);
         // What a deletion or a clearing cut short by a kill left is finished before anything
         // shows the invoices; a failure to do so is told and the start goes on.
+        guard([this] { finishCutShortClearing(dm_, appMessages()); });
         guard([this] { rules_.mendCutShortDeletions(); });
 
         startTime_ = QDateTime::currentDateTime();

@@ -27,7 +27,18 @@ std::string clearingQuestion(TableSet set);
 // engine's message, after the set's tables have been opened again as they were (a table that
 // was closed is opened shared); one that cannot be opened again is named in the message.
 // Returns true when the set was emptied.
+// Clearing the invoices writes a note beside the tables first (kClearingNoteFile, on the disk
+// before anything is emptied) and removes it when both are empty.
 bool clearTables(TDM& dm, TableSet set, Messages& messages);
+
+// The note of a clearing of the invoices under way.
+inline constexpr const char* kClearingNoteFile = "invoices-clearing.note";
+
+// At the start: a clearing of the invoices cut short (its note still there) is finished: both
+// tables are emptied, the note removed, the tables opened shared again, and the user told.
+// Returns whether there was one. A table that cannot be taken ends it with the engine's
+// message, the note kept for the next start.
+bool finishCutShortClearing(TDM& dm, Messages& messages);
 
 // Packs the set's tables in order with PackTable, without a question: deleted records go
 // for good, and each table is open shared again afterwards, in its order and with its
