@@ -107,6 +107,7 @@ void fillSeller(TDM& dm, FormData& d) {
     d.sellerPaysVat = firmRegime(dm) != TaxRegime::SimplifiedExempt;
     if (const std::string kpp = field(further, "КПП"); !kpp.empty()) d.seller.kpp = kpp;
     if (const std::string legal = field(further, "ЮР_АДРЕС"); !legal.empty()) d.seller.address = legal;
+    d.seller.okpo = field(further, "ОКПО");
     if (d.sellerIsEntrepreneur) d.sellerRegistration = numbered(field(further, "ОГРН"), field(further, "ДАТА_ОГРН"));
     d.sellerBank = {text(firm, "БАНК"), text(firm, "БИК"), text(firm, "КС"), text(firm, "РС")};
     d.director = text(firm, "РУКОВОДИТ");
@@ -128,6 +129,7 @@ FormParty fillBuyer(TDM& dm, std::int64_t code, LineGridLink* clientGrid, FormDa
         const std::string legal = text(clients, "ЮР_АДРЕС");
         d.buyer.address = legal.empty() ? joined(text(clients, "ГОРОД"), text(clients, "АДРЕС")) : legal;
         d.buyer.phone = text(clients, "ТЕЛ");
+        d.buyer.okpo = text(clients, "ОКПО");
         splitInnKpp(text(clients, "Н_ИНН"), d.buyer);
         d.buyerBank = {text(clients, "БАНК"), text(clients, "БИК"), text(clients, "Н_КОР"), text(clients, "Н_СЧЕТА")};
         const std::string contract = text(clients, "Н_ДОГОВ");

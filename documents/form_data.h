@@ -18,6 +18,7 @@ struct FormParty {
     std::string inn;
     std::string kpp;
     std::string phone;
+    std::string okpo;                 // its ОКПО code, where known
     // "ИНН/КПП" as the forms print it: "5047123456/504701001", the ИНН alone without a
     // КПП, "" when neither is known.
     std::string innKpp() const;

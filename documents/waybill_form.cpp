@@ -60,11 +60,11 @@ void addTitle(ReportBand& t) {
                 formFont(kSmall)).sized(330, 20).wrapped(false).aligned(Alignment::Right));
     t.add(label("CodesCaption", 976, 22, "Коды", formFont(kSmall)).sized(86, 0).aligned(Alignment::Center));
     codeRow(t, "Okud", 34, "Форма по ОКУД", "Okud");
-    codeRow(t, "ShipperOkpo", 48, "по ОКПО", nullptr);
+    codeRow(t, "ShipperOkpo", 48, "по ОКПО", "ShipperOkpo");
     codeRow(t, "Activity", 76, "Вид деятельности по ОКДП", nullptr);
-    codeRow(t, "ConsigneeOkpo", 96, "по ОКПО", nullptr);
-    codeRow(t, "SupplierOkpo", 120, "по ОКПО", nullptr);
-    codeRow(t, "PayerOkpo", 144, "по ОКПО", nullptr);
+    codeRow(t, "ConsigneeOkpo", 96, "по ОКПО", "ConsigneeOkpo");
+    codeRow(t, "SupplierOkpo", 120, "по ОКПО", "SupplierOkpo");
+    codeRow(t, "PayerOkpo", 144, "по ОКПО", "PayerOkpo");
     codeRow(t, "BasisNumber", 168, "номер", nullptr);
     codeRow(t, "BasisDate", 182, "дата", nullptr);
     codeRow(t, "TransportNumber", 196, "Транспортная накладная  номер", nullptr);
@@ -226,6 +226,11 @@ LaidOutReport layOutGoodsWaybill(const ReportTemplate& tpl, const FormData& d) {
     r.set("Supplier", partyText(d.seller, &d.sellerBank));
     r.set("Payer", partyText(d.buyer, &d.buyerBank));
     r.set("Basis", d.basis);
+    const FormParty& shipper = d.shipperIsSeller ? d.seller : d.shipper;
+    r.set("ShipperOkpo", shipper.okpo);
+    r.set("ConsigneeOkpo", d.consignee.okpo);
+    r.set("SupplierOkpo", d.seller.okpo);
+    r.set("PayerOkpo", d.buyer.okpo);
     r.set("Number", d.number);
     r.set("Date", d.date);
     Extended quantity = 0;

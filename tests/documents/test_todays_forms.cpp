@@ -332,7 +332,8 @@ TEST_F(FormFilling, TheFurtherRequisitesAndTheClassifiersReachTheForms) {
     createMissingDocumentTables(dir.dir());
     open();
     saveFirmData(dm, {{"ВИД", "И"}, {"РЕЖИМ", std::string(regimeCode(TaxRegime::SimplifiedExempt))},
-                      {"ОГРН", "304500116000157"}, {"ДАТА_ОГРН", "12.08.2002"}, {"ЮР_АДРЕС", "г. Химки, ул. Заводская, 8"}});
+                      {"ОГРН", "304500116000157"}, {"ДАТА_ОГРН", "12.08.2002"}, {"ЮР_АДРЕС", "г. Химки, ул. Заводская, 8"},
+                      {"ОКПО", "0123456789"}});
     saveClientData(dm, 3, {{"КПП", "690101001"}, {"ГРУЗОПОЛ", "ООО «Склад»"}, {"ГРУЗ_АДР", "г. Тверь, ул. Складская, 1"}});
     saveInvoiceData(dm, 1, {{"ПЛАТ_НОМ", "12"}, {"ПЛАТ_ДАТА", "01.03.2027"}, {"ДОГ_НОМ", "15"}, {"ДОГ_ДАТА", "10.01.2027"},
                             {"ГОСКОНТР", "1234567890"}});
@@ -367,6 +368,10 @@ TEST_F(FormFilling, TheFurtherRequisitesAndTheClassifiersReachTheForms) {
     EXPECT_EQ(d.lines[0].rate, LineVatRate::none());
     EXPECT_EQ(d.lines[1].unitCode, "");
     EXPECT_NE(missingLineData(d).find("2 («бочка»)"), std::string::npos) << missingLineData(d);
+    // The waybill's code boxes carry the firm's ОКПО as shipper and supplier.
+    const LaidOutReport torg12 = layOutGoodsWaybill(TodaysFormTemplates().at(2), d);
+    EXPECT_EQ(text(torg12, "SupplierOkpo"), "0123456789");
+    EXPECT_EQ(text(torg12, "ShipperOkpo"), "0123456789");
     // The transfer document of a firm without VAT is of status 2.
     const LaidOutReport upd = layOutTransferDocument(TodaysFormTemplates().at(1), d);
     EXPECT_EQ(text(upd, "Status"), "2");
