@@ -56,6 +56,10 @@ TDM::TDM(Messages* messages) {
     Table7.beforeDelete = [this](TTable& t) { Table7BeforeDelete(t); };
 }
 
+void TDM::setStoreFactory(const std::shared_ptr<StoreFactory>& factory) {
+    for (TTable* t : tables()) t->setStoreFactory(factory);
+}
+
 // --- goods: ТОВАР = last ТОВАР + 1
 
 void TDM::Table1BeforeInsert(TTable& table) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "data/data_source.h"
 #include "data/table.h"
@@ -47,6 +48,10 @@ public:
     void Table6AfterInsert(TTable& table);
     void Table7NewRecord(TTable& table);
     void Table7BeforeDelete(TTable& table);
+
+    // Where the tables live: a database server's stores, or null for the table files of
+    // each table's directory (the default). Set while the tables are closed.
+    void setStoreFactory(const std::shared_ptr<StoreFactory>& factory);
 
     // Settles the packs of the tables written on helper threads (waiting for them with
     // `wait`), telling a failed one.
