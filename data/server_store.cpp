@@ -81,37 +81,51 @@ ServerStore::ServerStore(std::shared_ptr<PgConnection> db, const std::string& fi
     try {
         readRows();
     } catch (...) {
-        if (locked_) {
-            try {
-                db_->exec(std::string(mode_ == OpenMode::Exclusive ? "SELECT pg_advisory_unlock(" : "SELECT pg_advisory_unlock_shared(") +
-                              kLockKey + ")",
-                          {table_.name});
-            } catch (...) {
-            }
-        }
+        unlock();
         throw;
     }
 }
 
-ServerStore::~ServerStore() {
-    if (!locked_ || !db_->alive()) return;
+ServerStore::~ServerStore() { unlock(); }
+
+bool ServerStore::tryLock(OpenMode mode) {
+    const std::string sql = std::string(mode == OpenMode::Exclusive ? "SELECT pg_try_advisory_lock("
+                                                                    : "SELECT pg_try_advisory_lock_shared(") +
+                            kLockKey + ")";
+    if (db_->exec(sql, {table_.name}).value(0, 0) != "t") return false;
+    locked_ = true;
+    mode_ = mode;
+    return true;
+}
+
+void ServerStore::unlock() noexcept {
+    if (!locked_) return;
+    locked_ = false;
     try {
-        db_->exec(std::string(mode_ == OpenMode::Exclusive ? "SELECT pg_advisory_unlock(" : "SELECT pg_advisory_unlock_shared(") +
-                      kLockKey + ")",
-                  {table_.name});
+        if (db_->alive())
+            db_->exec(std::string(mode_ == OpenMode::Exclusive ? "SELECT pg_advisory_unlock("
+                                                               : "SELECT pg_advisory_unlock_shared(") +
+                          kLockKey + ")",
+                      {table_.name});
     } catch (...) {
         // The server lets a connection's locks go when it ends.
     }
 }
 
+void ServerStore::release() { unlock(); }
+
+bool ServerStore::reacquire(OpenMode mode) {
+    unlock();
+    try {
+        return tryLock(mode);
+    } catch (const DatabaseError&) {
+        return false;   // opened anew, which says why
+    }
+}
+
 void ServerStore::lock(OpenMode mode) {
     const bool exclusive = mode == OpenMode::Exclusive;
-    const std::string sql =
-        std::string(exclusive ? "SELECT pg_try_advisory_lock(" : "SELECT pg_try_advisory_lock_shared(") + kLockKey + ")";
-    if (db_->exec(sql, {table_.name}).value(0, 0) == "t") {
-        locked_ = true;
-        return;
-    }
+    if (tryLock(mode)) return;
     // Who holds it: the other copies' connections, as the server knows them.
     const PgResult holders = db_->exec(
         "SELECT coalesce(nullif(a.application_name, ''), 'программа'), coalesce(host(a.client_addr), 'этот компьютер'), a.pid "

@@ -45,8 +45,10 @@ public:
     void reload() override;
     bool changedOnDisk() const override;
     bool grownOnDisk() const override { return false; }   // an append writes over no row
-    void release() override {}
-    bool reacquire(OpenMode) override { return true; }
+    // A closed component's store lets its lock go (another copy may then clear the table) and
+    // takes it again, in the mode asked, when the component opens again.
+    void release() override;
+    bool reacquire(OpenMode mode) override;
     const std::string& repairNote() const override { return repairNote_; }
 
     const std::string& serverTable() const { return table_.name; }
@@ -65,7 +67,9 @@ private:
     };
 
     std::size_t slot(std::uint32_t rec) const { return static_cast<std::size_t>(rec) * (static_cast<std::size_t>(length_) + 1); }
+    bool tryLock(OpenMode mode);
     void lock(OpenMode mode);
+    void unlock() noexcept;
     PgParams valuesOf(std::string_view bytes, std::size_t row) const;
     void readRows();
     [[noreturn]] void refused(const std::exception& e, const char* what, std::uint32_t rec) const;
