@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/data_source.h"
+#include "data/store_factory.h"
 #include "data/table.h"
 
 class Messages;
@@ -58,6 +59,12 @@ public:
     void settlePacks(bool wait);
 
 private:
+    // Before a new key is read: where other copies number the table too, waits for their
+    // numbering, holds it off until the new record is saved (numbering_) and reads the table
+    // again, so that the greatest key is the one they saved last.
+    void holdNumbering(TTable& table);
+    std::unique_ptr<NumberingLock> numbering_;
+
     std::array<TTable*, 7> tables() { return {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14}; }
 };
 

@@ -29,6 +29,29 @@ __int128 parseWhole(std::string_view text) {
 
 // The advisory locks of the program's tables: this space, the table's name hashed.
 constexpr const char* kLockKey = "73011, hashtext($1) & 2147483647";
+// The numbering of the program's tables: this space, the table's name hashed.
+constexpr const char* kNumberingKey = "73012, hashtext($1) & 2147483647";
+// How long a copy waits for a lock another copy holds (the numbering of a table, a row
+// being written) before it says so.
+constexpr const char* kLockWait = "5s";
+
+class ServerNumberingLock : public NumberingLock {
+public:
+    ServerNumberingLock(std::shared_ptr<PgConnection> db, std::string table) : db_(std::move(db)), table_(std::move(table)) {}
+    ~ServerNumberingLock() override {
+        try {
+            if (db_->alive()) db_->exec(std::string("SELECT pg_advisory_unlock(") + kNumberingKey + ")", {table_});
+        } catch (...) {
+            // The server lets a connection's locks go when it ends.
+        }
+    }
+    ServerNumberingLock(const ServerNumberingLock&) = delete;
+    ServerNumberingLock& operator=(const ServerNumberingLock&) = delete;
+
+private:
+    std::shared_ptr<PgConnection> db_;
+    std::string table_;
+};
 
 }  // namespace
 
@@ -329,6 +352,7 @@ bool ServerStore::changedOnDisk() const {
 
 ServerStoreFactory::ServerStoreFactory(const std::string& conninfo) : db_(std::make_shared<PgConnection>(conninfo)) {
     db_->exec("SET DateStyle TO ISO, YMD");
+    db_->exec("SELECT set_config('lock_timeout', $1, false)", {std::string(kLockWait)});
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     db_->exec("SELECT set_config('application_name', $1, false)",
@@ -340,6 +364,18 @@ ServerStoreFactory::ServerStoreFactory(const std::string& conninfo) : db_(std::m
 
 std::unique_ptr<RecordStore> ServerStoreFactory::open(const std::string& fileName, OpenMode mode) {
     return std::make_unique<ServerStore>(db_, fileName, mode);
+}
+
+std::unique_ptr<NumberingLock> ServerStoreFactory::lockNumbering(const std::string& fileName) {
+    const std::string table = serverTableName(fileName);
+    try {
+        db_->exec(std::string("SELECT pg_advisory_lock(") + kNumberingKey + ")", {table});
+    } catch (const ServerError& e) {
+        if (e.sqlState() != "55P03") throw;
+        throw DatabaseError("Новая запись таблицы " + fileName + " не получила номер: другая копия программы нумерует её уже " +
+                            kLockWait + " (" + db_->where() + ")");
+    }
+    return std::make_unique<ServerNumberingLock>(db_, table);
 }
 
 std::string ServerStoreFactory::description() const { return "сервер: " + db_->where(); }

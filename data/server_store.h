@@ -99,6 +99,9 @@ public:
     // catalogue's release.
     explicit ServerStoreFactory(const std::string& conninfo);
     std::unique_ptr<RecordStore> open(const std::string& fileName, OpenMode mode) override;
+    // An advisory lock of the table's numbering, waited for at most as long as the
+    // connection waits for any lock (then a DatabaseError says who numbers).
+    std::unique_ptr<NumberingLock> lockNumbering(const std::string& fileName) override;
     std::string description() const override;
     PgConnection& connection() { return *db_; }
 
