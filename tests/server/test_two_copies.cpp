@@ -42,6 +42,7 @@ protected:
         const PgResult r = db.exec("SELECT " + PgConnection::quoted(key) + " FROM " + PgConnection::quoted(table) +
                                    " ORDER BY " + PgConnection::quoted(key));
         std::vector<long long> out;
+        out.reserve(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) out.push_back(std::stoll(std::string(r.value(i, 0))));
         return out;
     }
@@ -104,8 +105,8 @@ TEST_F(TwoCopiesTest, EachCopyNumbersAfterTheOtherWithoutARefreshOfItsOwn) {
 TEST_F(TwoCopiesTest, CopiesAddingGoodsAtOnceNeverGiveOneKeyTwice) {
     const std::size_t before = keys("goods", "ТОВАР").size();
     constexpr int kEach = 25;
-    std::vector<std::unique_ptr<TDM>> copies;
-    for (int i = 0; i < 3; ++i) copies.push_back(copy());
+    std::vector<std::unique_ptr<TDM>> copies(3);
+    for (auto& c : copies) c = copy();
     std::vector<std::string> failures(copies.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < copies.size(); ++i)
