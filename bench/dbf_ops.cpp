@@ -9,6 +9,9 @@
 //   dbf_ops pack DIR          packs the invoice lines
 //   dbf_ops memory DIR        the lines open with the ЗАКАЗ and ТОВАР orders: memory against the file
 //
+// DIR may be a server database's connection string instead ("host=… dbname=…",
+// "postgresql://…"): the tables are then the server's.
+//
 // Each operation prints what it found (counts and a checksum of what it read), so that two
 // builds of the engine can be checked to give the same results.
 #include <cstdint>
@@ -17,12 +20,14 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/generate.h"
+#include "data/server_store.h"
 #include "data/table.h"
 
 namespace {
@@ -50,7 +55,10 @@ struct Checksum {
     void add(std::int64_t n) { value = (value ^ static_cast<std::uint64_t>(n)) * kPrime; }
 };
 
+std::shared_ptr<StoreFactory> server;   // set when DIR is a connection
+
 void openTable(TTable& t, const std::string& dir, const char* file, const char* tag, bool exclusive = false) {
+    if (server) t.setStoreFactory(server);
     t.setDatabaseName(dir);
     t.setTableName(file);
     t.setIndexName(tag);
@@ -209,8 +217,10 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string op = argv[1];
     std::string dir = argv[2];
-    if (dir.back() != '/') dir += '/';
+    const bool connection = dir.rfind("postgresql://", 0) == 0 || dir.find('=') != std::string::npos;
+    if (!connection && dir.back() != '/') dir += '/';
     try {
+        if (connection) server = std::make_shared<ServerStoreFactory>(dir);
         if (op == "generate") {
             const int goods = argc > 3 ? std::atoi(argv[3]) : 100000;
             const int invoices = argc > 4 ? std::atoi(argv[4]) : 100000;

@@ -65,3 +65,19 @@ rows=$("${PSQL[@]}" -At -c "SELECT sum(n) FROM (SELECT count(*) n FROM goods UNI
 printf 'copy_database folder -> server (%s rows of goods, clients, invoices, lines): %.2f s; psql COPY of the same rows: %.2f s; ratio %s (median of %d pairs)\n' \
     "$rows" "$(awk -v x="$(median "${a[@]}")" 'BEGIN { print x / 1e6 }')" "$(awk -v x="$(median "${b[@]}")" 'BEGIN { print x / 1e6 }')" \
     "$(median "${r[@]}")" "$RUNS"
+
+# Opening the invoice lines with their ЗАКАЗ order (a process each): from the folder, from the
+# server, and the floor of the server's side, psql copying the same rows out in the same order.
+cols=$("${PSQL[@]}" -At -c "SELECT string_agg(quote_ident(name), ', ' ORDER BY position) FROM invoices_fields
+                             WHERE table_name = 'invoice_lines'")
+f=(); s=(); c=()
+for i in $(seq 0 "$RUNS"); do
+    tf=$(timed "$OPS" open "$DB")
+    ts=$(timed "$OPS" open "$CONN")
+    tc=$(timed "${PSQL[@]}" -c "\\copy (SELECT _rec, _version, $cols FROM invoice_lines ORDER BY _rec) TO '/dev/null'")
+    [ "$i" -eq 0 ] && continue
+    f+=("$tf"); s+=("$ts"); c+=("$tc")
+done
+printf 'open of the invoice lines with their order: folder %.3f s, server %.3f s, psql COPY out of the same rows %.3f s (medians of %d)\n' \
+    "$(awk -v x="$(median "${f[@]}")" 'BEGIN { print x / 1e6 }')" "$(awk -v x="$(median "${s[@]}")" 'BEGIN { print x / 1e6 }')" \
+    "$(awk -v x="$(median "${c[@]}")" 'BEGIN { print x / 1e6 }')" "$RUNS"

@@ -56,15 +56,28 @@ TDM::TDM(Messages* messages) {
     Table7.beforeDelete = [this](TTable& t) { Table7BeforeDelete(t); };
 }
 
+void TDM::holdNumbering(TTable& table) {
+    numbering_.reset();
+    if (!table.storeFactory()) return;
+    numbering_ = table.storeFactory()->lockNumbering(table.tableName());
+    if (numbering_) table.refresh();
+}
+
+void TDM::setStoreFactory(const std::shared_ptr<StoreFactory>& factory) {
+    for (TTable* t : tables()) t->setStoreFactory(factory);
+}
+
 // --- goods: ТОВАР = last ТОВАР + 1
 
 void TDM::Table1BeforeInsert(TTable& table) {
     table.setFiltered(false);
+    holdNumbering(table);
     LastKey = 0;   // stays 0 if the table cannot be read
     LastKey = lastKeyOf(table, "ТОВАР");
 }
 
 void TDM::Table1AfterInsert(TTable& table) {
+    const std::unique_ptr<NumberingLock> numbering = std::move(numbering_);   // let go once saved
     postPending(table);
     storeNumber(table, "ТОВАР", LastKey + 1);
 }
@@ -73,11 +86,13 @@ void TDM::Table1AfterInsert(TTable& table) {
 
 void TDM::Table5BeforeInsert(TTable& table) {
     table.setFiltered(false);
+    holdNumbering(table);
     LastKey = 0;   // stays 0 if the table cannot be read
     LastKey = lastKeyOf(table, "КОД_КЛ");
 }
 
 void TDM::Table5AfterInsert(TTable& table) {
+    const std::unique_ptr<NumberingLock> numbering = std::move(numbering_);   // let go once saved
     postPending(table);
     storeNumber(table, "КОД_КЛ", LastKey + 1);
 }
@@ -88,6 +103,7 @@ void TDM::Table5AfterInsert(TTable& table) {
 
 void TDM::Table6BeforeInsert(TTable& table) {
     table.setFiltered(false);
+    holdNumbering(table);
     LastKey = 0;   // stays 0 if the table cannot be read
     LastKey = lastKeyOf(table, "ЗАКАЗ");
     LastInvoiceNo = 0;
@@ -95,6 +111,7 @@ void TDM::Table6BeforeInsert(TTable& table) {
 }
 
 void TDM::Table6AfterInsert(TTable& table) {
+    const std::unique_ptr<NumberingLock> numbering = std::move(numbering_);   // let go once saved
     postPending(table);
     storeNumber(table, "ЗАКАЗ", LastKey + 1);
     storeNumber(table, "НОМЕР_Ф", LastInvoiceNo + 1);

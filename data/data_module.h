@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "data/data_source.h"
+#include "data/store_factory.h"
 #include "data/table.h"
 
 class Messages;
@@ -48,11 +50,21 @@ public:
     void Table7NewRecord(TTable& table);
     void Table7BeforeDelete(TTable& table);
 
+    // Where the tables live: a database server's stores, or null for the table files of
+    // each table's directory (the default). Set while the tables are closed.
+    void setStoreFactory(const std::shared_ptr<StoreFactory>& factory);
+
     // Settles the packs of the tables written on helper threads (waiting for them with
     // `wait`), telling a failed one.
     void settlePacks(bool wait);
 
 private:
+    // Before a new key is read: where other copies number the table too, waits for their
+    // numbering, holds it off until the new record is saved (numbering_) and reads the table
+    // again, so that the greatest key is the one they saved last.
+    void holdNumbering(TTable& table);
+    std::unique_ptr<NumberingLock> numbering_;
+
     std::array<TTable*, 7> tables() { return {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14}; }
 };
 

@@ -11,6 +11,7 @@
 #include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/messages.h"
+#include "data/store_factory.h"
 #include "data/value_codec.h"
 
 namespace {
@@ -54,6 +55,18 @@ void TTable::setDatabaseName(const std::string& directory) {
 void TTable::setTableName(const std::string& fileName) {
     requireClosed("Нельзя сменить файл таблицы");
     tableName_ = fileName;
+}
+
+void TTable::setStoreFactory(std::shared_ptr<StoreFactory> factory) {
+    requireClosed("Нельзя сменить базу данных таблицы");
+    if (factory == storeFactory_) return;
+    dropStore(parked_ ? std::move(parked_->store) : nullptr);   // what was read belongs to the other database
+    parked_.reset();
+    storeFactory_ = std::move(factory);
+}
+
+std::unique_ptr<RecordStore> TTable::openNewStore(const std::string& path, OpenMode mode) {
+    return storeFactory_ ? storeFactory_->open(tableName_, mode) : DbfFile::open(path, mode);
 }
 
 void TTable::setExclusive(bool exclusive) {
@@ -133,10 +146,10 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
 void TTable::open() {
     if (store_) return;
     if (tableName_.empty()) throw DatabaseError("Не задано имя файла таблицы " + name_);
-    const std::string path = filePath();
+    const std::string path = storeFactory_ ? tableName_ : filePath();
     const OpenMode mode = exclusive_ ? OpenMode::Exclusive : OpenMode::Shared;
     const bool reused = reuseParked(path, mode);
-    if (!reused) store_ = DbfFile::open(path, mode);
+    if (!reused) store_ = openNewStore(path, mode);
     try {
         if (reused) {
             activeOrder_ = nullptr;
@@ -832,8 +845,7 @@ void TTable::emptyTable() {
     }
     if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
     settlePack(true);   // a pack of it still being written holds the file until it ends
-    auto file = DbfFile::open(filePath(), OpenMode::Exclusive);
-    file->empty();
+    openNewStore(storeFactory_ ? tableName_ : filePath(), OpenMode::Exclusive)->empty();
 }
 
 void TTable::packTable() {

@@ -17,6 +17,7 @@
 #include "data/text_format.h"
 
 class Messages;
+class StoreFactory;
 class TDataSource;
 enum class TableState { Inactive, Browse, Edit, Insert, SetKey };
 
@@ -43,6 +44,10 @@ public:
     const std::string& tableName() const { return tableName_; }
     void setExclusive(bool exclusive);
     bool exclusive() const { return exclusive_; }
+    // Where the table's records live when not in the directory's table files (a database
+    // server); null, the default: the table file of the directory. Set while closed.
+    void setStoreFactory(std::shared_ptr<StoreFactory> factory);
+    const std::shared_ptr<StoreFactory>& storeFactory() const { return storeFactory_; }
     // Where the component reports what it had to mend when it opened a damaged file.
     void setMessages(Messages* messages) { messages_ = messages; }
     // The file's full path: the directory joined with the file name, the name matched
@@ -196,9 +201,11 @@ private:
     std::string databaseName_;
     std::string tableName_;
     bool exclusive_ = false;
+    std::shared_ptr<StoreFactory> storeFactory_;
     Messages* messages_ = nullptr;
 
     std::unique_ptr<RecordStore> store_;
+    std::unique_ptr<RecordStore> openNewStore(const std::string& path, OpenMode mode);
     std::vector<std::unique_ptr<TField>> fieldObjects_;
     TableState state_ = TableState::Inactive;
 

@@ -18,6 +18,7 @@
 #include "data/pg_connection.h"
 #include "data/schema.h"
 #include "data/server_schema.h"
+#include "data/server_values.h"
 #include "data/text_format.h"
 #include "rules/document_tables.h"
 
@@ -27,91 +28,12 @@ namespace {
 
 // A table's rows as values: each field's text in the copy's text form (UTF-8 text, a
 // number's digits, yyyy-mm-dd, t or f), nullopt for a blank number, date or logical.
-using Row = std::vector<std::optional<std::string>>;
+using Row = ServerRow;
 
 struct TableData {
     ServerTable table;   // name, file, layout, code page
     std::vector<Row> rows;
 };
-
-std::string recordName(const std::string& file, std::size_t row, const FieldDef& f) {
-    return "Таблица " + file + ", запись " + std::to_string(row + 1) + ", поле " + f.name;
-}
-
-// --- a field's stored bytes and its value
-
-bool isNumber(std::string_view s) {
-    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9') {
-            digits = true;
-        } else if (s[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits;
-}
-
-std::optional<std::string> valueOf(std::string_view bytes, const FieldDef& f, const CodePage& cp, const std::string& file,
-                                   std::size_t row) {
-    switch (f.type) {
-    case 'C':
-        return cp.toUtf8(trimRightBlanks(bytes));
-    case 'D': {
-        const std::string_view d = trimBlanks(bytes);
-        if (d.empty()) return std::nullopt;
-        if (d.size() != 8 || !isNumber(d) || d[0] == '-' || d[0] == '+')
-            throw DatabaseError(recordName(file, row, f) + ": дата «" + std::string(d) + "» не читается");
-        return std::string(d.substr(0, 4)) + "-" + std::string(d.substr(4, 2)) + "-" + std::string(d.substr(6, 2));
-    }
-    case 'L': {
-        const char c = bytes.empty() ? ' ' : bytes[0];
-        if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return std::string("t");
-        if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return std::string("f");
-        return std::nullopt;
-    }
-    default: {
-        const std::string_view n = trimBlanks(bytes);
-        if (n.empty()) return std::nullopt;
-        if (!isNumber(n))
-            throw DatabaseError(recordName(file, row, f) + ": значение «" + cp.toUtf8(n) + "» не число");
-        return std::string(n);
-    }
-    }
-}
-
-void storeValue(const std::optional<std::string>& value, const FieldDef& f, const CodePage& cp, const std::string& file,
-                std::size_t row, char* out) {
-    const auto width = static_cast<std::size_t>(f.width);
-    std::memset(out, ' ', width);
-    if (!value) return;
-    std::string bytes;
-    switch (f.type) {
-    case 'C':
-        bytes = cp.fromUtf8(*value);
-        if (bytes.size() > width)
-            throw DatabaseError(recordName(file, row, f) + ": текст длиннее поля (" + std::to_string(width) + ")");
-        std::memcpy(out, bytes.data(), bytes.size());
-        return;
-    case 'D':
-        bytes = value->substr(0, 4) + value->substr(5, 2) + value->substr(8, 2);
-        break;
-    case 'L':
-        bytes = *value == "t" ? "T" : "F";
-        break;
-    default:
-        bytes = *value;
-        break;
-    }
-    if (bytes.size() > width)
-        throw DatabaseError(recordName(file, row, f) + ": значение " + bytes + " не помещается в поле (ширина " +
-                            std::to_string(width) + ")");
-    // Numbers stand right-aligned, as the files keep them; dates and logicals fill their width.
-    std::memcpy(out + (width - bytes.size()), bytes.data(), bytes.size());
-}
 
 // --- folders
 
@@ -146,7 +68,7 @@ TableData readFolderTable(const fs::path& path, const CopyOptions& options) {
         Row row;
         row.reserve(data.table.fields.size());
         for (const FieldDef& f : data.table.fields)
-            row.push_back(valueOf(file->field(r, f), f, cp, data.table.fileName, data.rows.size()));
+            row.push_back(serverValueOf(file->field(r, f), f, cp, data.table.fileName, data.rows.size()));
         data.rows.push_back(std::move(row));
         if (options.progress && (r % 50000 == 0)) options.progress(data.table.fileName, r, count);
     }
@@ -168,7 +90,7 @@ void writeFolderTable(const fs::path& folder, const TableData& data) {
     std::string record(static_cast<std::size_t>(recordLength), ' ');
     for (std::size_t r = 0; r < data.rows.size(); ++r) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-            storeValue(data.rows[r][i], fields[i], cp, data.table.fileName, r, record.data() + 1 + fields[i].offset);
+            storeServerValue(data.rows[r][i], fields[i], cp, data.table.fileName, r, record.data() + 1 + fields[i].offset);
         bytes += record;
     }
     bytes += kDbfEofMark;
@@ -204,23 +126,6 @@ void writeFolderTable(const fs::path& folder, const TableData& data) {
 
 // --- servers
 
-// A value in COPY's text format: backslash, tab, newline and carriage return escaped; \N is NULL.
-void appendCopyValue(std::string& out, const std::optional<std::string>& value) {
-    if (!value) {
-        out += "\\N";
-        return;
-    }
-    for (char c : *value) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
 std::string columnList(const ServerTable& t, bool withKeys) {
     std::string list;
     for (const FieldDef& f : t.fields) list += (list.empty() ? "" : ", ") + PgConnection::quoted(f.name);
@@ -255,42 +160,6 @@ void writeServerTable(PgConnection& db, const TableData& data, const CopyOptions
     }
     if (options.progress) options.progress(data.table.fileName, static_cast<long long>(data.rows.size()),
                                            static_cast<long long>(data.rows.size()));
-}
-
-// One row of COPY's text format back into values.
-Row parseCopyRow(std::string_view line, std::size_t columns) {
-    Row row;
-    row.reserve(columns);
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    std::string value;
-    bool null = false;
-    auto finish = [&] {
-        row.push_back(null ? std::nullopt : std::optional<std::string>(value));
-        value.clear();
-        null = false;
-    };
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            finish();
-        } else if (c == '\\' && i + 1 < line.size()) {
-            const char e = line[++i];
-            switch (e) {
-            case 'N': null = true; break;
-            case 't': value += '\t'; break;
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case 'b': value += '\b'; break;
-            case 'f': value += '\f'; break;
-            case 'v': value += '\v'; break;
-            default: value += e;
-            }
-        } else {
-            value += c;
-        }
-    }
-    finish();
-    return row;
 }
 
 TableData readServerTable(PgConnection& db, const ServerTable& table, const CopyOptions& options) {

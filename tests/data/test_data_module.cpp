@@ -9,6 +9,14 @@
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
+// Compiled once more among the server's tests with DATA_MODULE_TESTS_ON_SERVER: the folder the
+// test fills is copied to a database of the tests' private server, and the module works there.
+#ifdef DATA_MODULE_TESTS_ON_SERVER
+#include "data/server_store.h"
+#include "server/server_database.h"
+#include "tools/database_copy.h"
+#endif
+
 namespace {
 
 using Column = std::vector<std::string>;
@@ -24,15 +32,34 @@ protected:
     // The module over the database, its master tables open as after start-up.
     TDM& openModule() {
         dm = std::make_unique<TDM>(&messages);
+#ifdef DATA_MODULE_TESTS_ON_SERVER
+        copyDatabase({dir.dir()}, {server.conninfo()}, {});
+        factory = std::make_shared<ServerStoreFactory>(server.conninfo());
+        dm->setStoreFactory(factory);
+#endif
         openMasterTables(*dm, dir.dir());
         return *dm;
     }
     void fill(const std::string& file, const std::vector<Row>& rows) { fillTable(dir.dir(), file, rows); }
+    // The live records' values of a field in the order they were added, as the database has
+    // them now.
     Column fileColumnOf(const std::string& file, const std::string& field) {
+#ifdef DATA_MODULE_TESTS_ON_SERVER
+        TTable t("Check");
+        t.setStoreFactory(std::make_shared<ServerStoreFactory>(server.conninfo()));
+        t.setTableName(file);
+        t.open();
+        return viewColumn(t, field);
+#else
         return fileColumn(dir.dir(), file, field);
+#endif
     }
 
     TempDir dir;
+#ifdef DATA_MODULE_TESTS_ON_SERVER
+    ServerDatabase server;
+    std::shared_ptr<StoreFactory> factory;
+#endif
     RecordingMessages messages;
     std::unique_ptr<TDM> dm;
 };

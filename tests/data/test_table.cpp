@@ -12,19 +12,43 @@
 #include "data/table.h"
 #include "support/temp_dir.h"
 
+// Compiled once more among the server's tests with TABLE_TESTS_ON_SERVER, the table on a
+// database of the tests' private server and every other opening through a connection of its own.
+#ifdef TABLE_TESTS_ON_SERVER
+#include "data/pg_connection.h"
+#include "data/server_schema.h"
+#include "data/server_store.h"
+#include "server/server_database.h"
+#define TABLE_SUITE TableOnServer
+#else
+#define TABLE_SUITE Table
+#endif
+
 namespace {
 
 // A small table of named people with a number and a date, filled from rows of text forms.
 struct PeopleTable {
     TempDir dir;
+#ifdef TABLE_TESTS_ON_SERVER
+    ServerDatabase server;
+    std::shared_ptr<StoreFactory> copy, otherCopy;   // this program's connection, another's
+#endif
     TTable table{"Table"};
 
     explicit PeopleTable(const std::vector<std::vector<std::string>>& rows = {},
                          CodePageId codePage = CodePageId::Cp1251) {
-        DbfFile::create(dir.file("people.dbf"),
-                        {{"КОД", 'N', 6, 0, 0}, {"ИМЯ", 'C', 20, 0, 0}, {"СУММА", 'N', 10, 2, 0},
-                         {"ДАТА", 'D', 8, 0, 0}},
-                        codePage);
+        const std::vector<FieldDef> layout = {
+            {"КОД", 'N', 6, 0, 0}, {"ИМЯ", 'C', 20, 0, 0}, {"СУММА", 'N', 10, 2, 0}, {"ДАТА", 'D', 8, 0, 0}};
+#ifdef TABLE_TESTS_ON_SERVER
+        {
+            PgConnection db(server.conninfo());
+            createServerTable(db, {"people", "people.dbf", layout, CodePage::get(codePage).languageDriver()});
+        }
+        copy = std::make_shared<ServerStoreFactory>(server.conninfo());
+        table.setStoreFactory(copy);
+#else
+        DbfFile::create(dir.file("people.dbf"), layout, codePage);
+#endif
         table.setDatabaseName(dir.dir());
         table.setTableName("PEOPLE.DBF");   // names match without regard to case
         table.open();
@@ -33,6 +57,16 @@ struct PeopleTable {
             for (std::size_t i = 0; i < row.size(); ++i) table.field(static_cast<int>(i)).setAsString(row[i]);
             table.post();
         }
+    }
+
+    // Another component on the same table, as another program opens it.
+    void placeOther(TTable& other, const std::string& fileName = "people.dbf") {
+        other.setDatabaseName(dir.dir());
+        other.setTableName(fileName);
+#ifdef TABLE_TESTS_ON_SERVER
+        if (!otherCopy) otherCopy = std::make_shared<ServerStoreFactory>(server.conninfo());
+        other.setStoreFactory(otherCopy);
+#endif
     }
 
     // The values of one field over the whole view, in view order.
@@ -63,7 +97,7 @@ public:
 
 }  // namespace
 
-TEST(Table, EmptyTableReadsZeroAndEmptyTextAndIsAtEndAtOnce) {
+TEST(TABLE_SUITE, EmptyTableReadsZeroAndEmptyTextAndIsAtEndAtOnce) {
     PeopleTable t;
     EXPECT_EQ(t.table.state(), TableState::Browse);
     EXPECT_TRUE(t.table.eof());
@@ -80,7 +114,7 @@ TEST(Table, EmptyTableReadsZeroAndEmptyTextAndIsAtEndAtOnce) {
     EXPECT_EQ(t.table.fieldByName("ИМЯ").asString(), "");
 }
 
-TEST(Table, FieldsAreFoundByNameWithoutRegardToCaseAndUnknownNamesFailWithTheName) {
+TEST(TABLE_SUITE, FieldsAreFoundByNameWithoutRegardToCaseAndUnknownNamesFailWithTheName) {
     PeopleTable t({{"1", "Иванов", "10.5", "05.03.2000"}});
     EXPECT_EQ(t.table.fieldByName("имя").asString(), "Иванов");
     EXPECT_EQ(t.table.fieldByName("ДАТА").asString(), "05.03.2000");
@@ -93,7 +127,7 @@ TEST(Table, FieldsAreFoundByNameWithoutRegardToCaseAndUnknownNamesFailWithTheNam
     }
 }
 
-TEST(Table, BadValuesGiveClearErrorsAndChangeNothing) {
+TEST(TABLE_SUITE, BadValuesGiveClearErrorsAndChangeNothing) {
     PeopleTable t({{"1", "Иванов", "10.5", "05.03.2000"}});
     t.table.edit();
     try {
@@ -122,7 +156,7 @@ TEST(Table, BadValuesGiveClearErrorsAndChangeNothing) {
     EXPECT_THROW(t.table.fieldByName("ИМЯ").setAsString("x"), DatabaseError);
 }
 
-TEST(Table, TextOrderSortsAsARussianReaderExpectsWithTiesInFileOrder) {
+TEST(TABLE_SUITE, TextOrderSortsAsARussianReaderExpectsWithTiesInFileOrder) {
     PeopleTable t({{"1", "ёлка"}, {"2", "Ель"}, {"3", "жук"}, {"4", "123"}, {"5", " Ящик"}, {"6", "ЕЛЬ"},
                    {"7", "Zebra"}, {"8", "абв"}, {"9", "ель"}});
     t.table.setIndexFieldNames("ИМЯ");
@@ -131,7 +165,7 @@ TEST(Table, TextOrderSortsAsARussianReaderExpectsWithTiesInFileOrder) {
     EXPECT_EQ(t.column("КОД"), Strings({"5", "4", "7", "8", "1", "2", "6", "9", "3"}));
 }
 
-TEST(Table, ChangingTheOrderKeepsTheCurrentRecordCurrent) {
+TEST(TABLE_SUITE, ChangingTheOrderKeepsTheCurrentRecordCurrent) {
     PeopleTable t({{"3", "Вера"}, {"1", "Борис"}, {"2", "Анна"}});
     t.table.setIndexFieldNames("КОД");
     EXPECT_EQ(t.column("ИМЯ"), Strings({"Борис", "Анна", "Вера"}));
@@ -146,7 +180,7 @@ TEST(Table, ChangingTheOrderKeepsTheCurrentRecordCurrent) {
     EXPECT_THROW(t.table.setIndexFieldNames("НЕТ"), DatabaseError);
 }
 
-TEST(Table, NumberFilterNarrowsTheViewWithAndWithoutAnOrderOnItsField) {
+TEST(TABLE_SUITE, NumberFilterNarrowsTheViewWithAndWithoutAnOrderOnItsField) {
     PeopleTable t({{"7", "а"}, {"8", "б"}, {"7", "в"}, {"9", "г"}, {"7", "д"}});
     for (const std::string order : {"КОД", ""}) {
         SCOPED_TRACE("order " + order);
@@ -163,7 +197,7 @@ TEST(Table, NumberFilterNarrowsTheViewWithAndWithoutAnOrderOnItsField) {
     }
 }
 
-TEST(Table, TextFilterTakesTheValueLiterallyQuotesIncluded) {
+TEST(TABLE_SUITE, TextFilterTakesTheValueLiterallyQuotesIncluded) {
     PeopleTable t({{"1", "ООО 'Ромашка'"}, {"2", "ООО"}, {"3", "ооо 'ромашка'"}, {"4", "ООО 'Ромашка' ИЛИ"}});
     for (const std::string order : {"ИМЯ", ""}) {
         SCOPED_TRACE("order " + order);
@@ -180,7 +214,7 @@ TEST(Table, TextFilterTakesTheValueLiterallyQuotesIncluded) {
     EXPECT_THROW(t.table.setFiltered(true), DatabaseError);
 }
 
-TEST(Table, TextFilterWithACharacterTheCodePageLacksMatchesNoRecord) {
+TEST(TABLE_SUITE, TextFilterWithACharacterTheCodePageLacksMatchesNoRecord) {
     // cp866 has no «»: written in it they would become '?', the text of the first record.
     PeopleTable t({{"1", "ООО ?Ромашка?"}, {"2", "ООО Ромашка"}, {"3", "ООО \"Ромашка\""}}, CodePageId::Cp866);
     for (const std::string order : {"ИМЯ", ""}) {
@@ -209,7 +243,7 @@ TEST(Table, TextFilterWithACharacterTheCodePageLacksMatchesNoRecord) {
     EXPECT_TRUE(t.table.findKey({"ООО ?Ромашка?"}));
 }
 
-TEST(Table, SettingTheFilterTextWhileFilteringIsOffDoesNotMove) {
+TEST(TABLE_SUITE, SettingTheFilterTextWhileFilteringIsOffDoesNotMove) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
     t.table.last();
     t.table.setFilter("[КОД]=1");
@@ -218,7 +252,7 @@ TEST(Table, SettingTheFilterTextWhileFilteringIsOffDoesNotMove) {
     EXPECT_EQ(t.table.fieldByName("КОД").asInteger(), 1);
 }
 
-TEST(Table, MovingAwayPostsAChangeAndDropsAnUntouchedNewRecord) {
+TEST(TABLE_SUITE, MovingAwayPostsAChangeAndDropsAnUntouchedNewRecord) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
     t.table.first();
     t.table.edit();
@@ -238,14 +272,13 @@ TEST(Table, MovingAwayPostsAChangeAndDropsAnUntouchedNewRecord) {
 
     // What was written is in the file: a fresh component reads it back.
     TTable other("Other");
-    other.setDatabaseName(t.dir.dir());
-    other.setTableName("people.dbf");
+    t.placeOther(other);
     other.open();
     EXPECT_EQ(other.recordCount(), 3);
     EXPECT_EQ(other.fieldByName("ИМЯ").asString(), "изменено");
 }
 
-TEST(Table, PostPutsTheRecordInItsPlaceAndAFilteredOutRecordLeavesTheView) {
+TEST(TABLE_SUITE, PostPutsTheRecordInItsPlaceAndAFilteredOutRecordLeavesTheView) {
     PeopleTable t({{"1", "а"}, {"5", "б"}, {"9", "в"}});
     t.table.setIndexFieldNames("КОД");
     t.table.append();
@@ -262,7 +295,7 @@ TEST(Table, PostPutsTheRecordInItsPlaceAndAFilteredOutRecordLeavesTheView) {
     EXPECT_TRUE(t.table.isEmpty());
 }
 
-TEST(Table, AppendRunsTheHooksInOrderAndANewRecordHookMayCancel) {
+TEST(TABLE_SUITE, AppendRunsTheHooksInOrderAndANewRecordHookMayCancel) {
     PeopleTable t(Rows{{"1", "а"}});
     std::vector<std::string> calls;
     t.table.beforeInsert = [&](TTable& tb) { calls.push_back("before:" + std::to_string(static_cast<int>(tb.state()))); };
@@ -282,7 +315,7 @@ TEST(Table, AppendRunsTheHooksInOrderAndANewRecordHookMayCancel) {
     EXPECT_EQ(t.table.recordCount(), 1);
 }
 
-TEST(Table, DeleteMakesTheFollowingRecordCurrentOrThePreviousAtTheEnd) {
+TEST(TABLE_SUITE, DeleteMakesTheFollowingRecordCurrentOrThePreviousAtTheEnd) {
     PeopleTable t({{"1", "а"}, {"2", "б"}, {"3", "в"}});
     int beforeDelete = 0;
     t.table.beforeDelete = [&](TTable&) { ++beforeDelete; };
@@ -298,7 +331,7 @@ TEST(Table, DeleteMakesTheFollowingRecordCurrentOrThePreviousAtTheEnd) {
     EXPECT_THROW(t.table.deleteRecord(), DatabaseError);
 }
 
-TEST(Table, ExactAndNearestKeySearch) {
+TEST(TABLE_SUITE, ExactAndNearestKeySearch) {
     PeopleTable t({{"10", "Гвоздь строительный"}, {"12", "гайка М8"}, {"12", "Шуруп"}, {"30", "Дюбель"}});
     t.table.setIndexFieldNames("КОД");
     t.table.last();
@@ -331,7 +364,7 @@ TEST(Table, ExactAndNearestKeySearch) {
     EXPECT_THROW(t.table.findNearest({"1"}), DatabaseError);
 }
 
-TEST(Table, BookmarksSurviveOrdersAndFilters) {
+TEST(TABLE_SUITE, BookmarksSurviveOrdersAndFilters) {
     PeopleTable t({{"3", "в"}, {"1", "а"}, {"2", "б"}});
     t.table.first();
     const Bookmark b = t.table.getBookmark();
@@ -345,7 +378,7 @@ TEST(Table, BookmarksSurviveOrdersAndFilters) {
     EXPECT_THROW(t.table.gotoBookmark(b), DatabaseError);
 }
 
-TEST(Table, PackKeepsTheLiveRecordsInTheirOrderAndNeedsExclusiveAccess) {
+TEST(TABLE_SUITE, PackKeepsTheLiveRecordsInTheirOrderAndNeedsExclusiveAccess) {
     PeopleTable t({{"1", "а"}, {"2", "б"}, {"3", "в"}, {"4", "г"}});
     t.table.first();
     t.table.next();
@@ -364,7 +397,7 @@ TEST(Table, PackKeepsTheLiveRecordsInTheirOrderAndNeedsExclusiveAccess) {
     EXPECT_TRUE(t.table.isEmpty());
 }
 
-TEST(Table, OrdersBuiltBeforeAPackStayRightAfterItAndAfterTheNextChanges) {
+TEST(TABLE_SUITE, OrdersBuiltBeforeAPackStayRightAfterItAndAfterTheNextChanges) {
     // Equal names and equal codes keep file order; the deleted records sit among them.
     PeopleTable t({{"5", "в"}, {"2", "а"}, {"9", "б"}, {"2", "в"}, {"7", "а"}, {"1", "г"}});
     t.table.setIndexFieldNames("ИМЯ");
@@ -405,14 +438,13 @@ TEST(Table, OrdersBuiltBeforeAPackStayRightAfterItAndAfterTheNextChanges) {
     EXPECT_EQ(t.column("КОД"), Strings({"8", "7", "3", "5", "2"}));
 }
 
-TEST(Table, AnExclusiveOpeningKeepsEveryOtherOpeningOut) {
+TEST(TABLE_SUITE, AnExclusiveOpeningKeepsEveryOtherOpeningOut) {
     PeopleTable t(Rows{{"1", "а"}});
     t.table.close();
     t.table.setExclusive(true);
     t.table.open();
     TTable other("Other");
-    other.setDatabaseName(t.dir.dir());
-    other.setTableName("people.dbf");
+    t.placeOther(other);
     EXPECT_THROW(other.open(), DatabaseError);
     EXPECT_FALSE(other.active());
     t.table.close();
@@ -420,11 +452,10 @@ TEST(Table, AnExclusiveOpeningKeepsEveryOtherOpeningOut) {
     EXPECT_TRUE(other.active());
 }
 
-TEST(Table, MissingFileFailsWithItsName) {
-    TempDir dir;
+TEST(TABLE_SUITE, MissingFileFailsWithItsName) {
+    PeopleTable people;
     TTable t("T");
-    t.setDatabaseName(dir.dir());
-    t.setTableName("nothere.dbf");
+    people.placeOther(t, "nothere.dbf");
     try {
         t.open();
         FAIL() << "no error";
@@ -434,7 +465,7 @@ TEST(Table, MissingFileFailsWithItsName) {
     EXPECT_FALSE(t.active());
 }
 
-TEST(Table, DataSourcesHearMovesEditsAndAreAskedForPendingTextBeforeAPost) {
+TEST(TABLE_SUITE, DataSourcesHearMovesEditsAndAreAskedForPendingTextBeforeAPost) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
     TDataSource source("DataSource", &t.table);
     RecordingLink link;
@@ -459,7 +490,7 @@ TEST(Table, DataSourcesHearMovesEditsAndAreAskedForPendingTextBeforeAPost) {
     EXPECT_TRUE(link.events.empty());
 }
 
-TEST(Table, DisplayTextReadsAnyRowWithoutMovingAndShowsTheRecordBeingInserted) {
+TEST(TABLE_SUITE, DisplayTextReadsAnyRowWithoutMovingAndShowsTheRecordBeingInserted) {
     PeopleTable t({{"1", "а"}, {"2", "б"}});
     t.table.first();
     EXPECT_EQ(t.table.displayText(1, 1), "б");
@@ -470,11 +501,10 @@ TEST(Table, DisplayTextReadsAnyRowWithoutMovingAndShowsTheRecordBeingInserted) {
     EXPECT_EQ(t.table.displayText(2, 1), "новая");
 }
 
-TEST(Table, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
+TEST(TABLE_SUITE, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
     PeopleTable t(Rows{{"1", "а"}});
     TTable other("Other");
-    other.setDatabaseName(t.dir.dir());
-    other.setTableName("people.dbf");
+    t.placeOther(other);
     other.open();
     TField& name = t.table.fieldByName("ИМЯ");
 
@@ -485,7 +515,23 @@ TEST(Table, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
     t.table.fieldByName("КОД").setAsInteger(3);
     t.table.post();
 
+#ifdef TABLE_TESTS_ON_SERVER
+    // On a server an append writes over no row whatever others appended: their rows are read
+    // with the next refresh, after the ones this component holds (whose places, and so
+    // bookmarks, stay); a fresh opening has them in the order they were added.
+    EXPECT_EQ(t.column("КОД"), Strings({"1", "3"}));
+    t.table.refresh();
+    EXPECT_EQ(t.column("КОД"), Strings({"1", "3", "2"}));
+    TTable fresh("Fresh");
+    t.placeOther(fresh);
+    fresh.open();
+    EXPECT_EQ(fresh.recordCount(), 3);
+    fresh.first();
+    fresh.next();
+    EXPECT_EQ(fresh.fieldByName("КОД").asInteger(), 2);
+#else
     EXPECT_EQ(t.column("КОД"), Strings({"1", "2", "3"}));
+#endif
     other.refresh();
     EXPECT_EQ(other.recordCount(), 3);
     // Reading the file again keeps the field objects that callers hold.
@@ -493,7 +539,7 @@ TEST(Table, AnAppendAfterAnotherProgramAppendedGoesAfterItsRecords) {
     EXPECT_EQ(name.asString(), "а");
 }
 
-TEST(Table, MoveToClampsToTheViewInEveryOrderFilteredOrNot) {
+TEST(TABLE_SUITE, MoveToClampsToTheViewInEveryOrderFilteredOrNot) {
     PeopleTable t({{"7", "в"}, {"3", "а"}, {"7", "б"}, {"9", "г"}, {"7", "а"}});
     for (const std::string order : {"", "КОД", "ИМЯ"}) {
         for (const std::string filter : {"", "[КОД]=7", "[ИМЯ]='а'", "[КОД]=5"}) {

@@ -1,0 +1,34 @@
+// Where the table components' records live: the stores of a database other than the folder of table files the component names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/record_store.h"
+
+// Held while a copy of the program gives a new record the next key of its table (the
+// greatest key + 1) and saves it; letting it go ends it.
+class NumberingLock {
+public:
+    virtual ~NumberingLock() = default;
+};
+
+// Opens the stores of one database. A component without one reads the table files of its
+// directory (the dBase engine); with one, it asks it for the store of its table file name.
+class StoreFactory {
+public:
+    virtual ~StoreFactory() = default;
+    // The store of the table the program knows as file `fileName` ("TOVAR.DBF"); failures
+    // are DatabaseError naming the table and the cause.
+    virtual std::unique_ptr<RecordStore> open(const std::string& fileName, OpenMode mode) = 0;
+    // Where several copies of the program share the tables: waits until no other copy is
+    // numbering table `fileName` and holds that off until the lock is let go, so that no key
+    // is given twice (the caller reads the table again first). Null where one copy alone
+    // writes the tables.
+    virtual std::unique_ptr<NumberingLock> lockNumbering(const std::string& fileName) {
+        (void)fileName;
+        return nullptr;
+    }
+    // Which database it is, as the user may read it ("сервер … база …").
+    virtual std::string description() const = 0;
+};

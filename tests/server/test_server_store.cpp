@@ -1,0 +1,221 @@
+// A table on a database server shared by several copies of the program: lost updates refused, another copy's writes seen after a refresh, clearing kept from tables others have open, texts stored as data in the engine's order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/errors.h"
+#include "data/pg_connection.h"
+#include "data/server_schema.h"
+#include "data/server_store.h"
+#include "data/table.h"
+#include "server/server_database.h"
+#include "support/db_builder.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A table of people on a database of its own, and the copies of the program that open it,
+// each over a connection of its own.
+class ServerStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PgConnection db(server.conninfo());
+        createServerTable(db, {"people", "PEOPLE.DBF", {{"КОД", 'N', 6, 0, 0}, {"ИМЯ", 'C', 30, 0, 0}},
+                               CodePage::get(CodePageId::Cp866).languageDriver()});
+    }
+    // A copy's component on the table, open.
+    std::unique_ptr<TTable> copy(bool exclusive = false) {
+        auto t = std::make_unique<TTable>("People");
+        t->setStoreFactory(std::make_shared<ServerStoreFactory>(server.conninfo()));
+        t->setTableName("people.dbf");
+        t->setExclusive(exclusive);
+        t->open();
+        return t;
+    }
+    static void add(TTable& t, int code, const std::string& name) {
+        t.append();
+        t.fieldByName("КОД").setAsInteger(code);
+        t.fieldByName("ИМЯ").setAsString(name);
+        t.post();
+    }
+    static void rename(TTable& t, const std::string& name) {
+        t.edit();
+        t.fieldByName("ИМЯ").setAsString(name);
+        t.post();
+    }
+    // The server's rows, in the order given (a column list and ORDER BY of the test's own).
+    Strings serverColumn(const std::string& sql) {
+        PgConnection db(server.conninfo());
+        const PgResult r = db.exec(sql);
+        Strings out;
+        for (int i = 0; i < r.rows(); ++i) out.emplace_back(r.value(i, 0));
+        return out;
+    }
+
+    ServerDatabase server;
+};
+
+void expectRefused(const std::function<void()>& action, const std::string& part) {
+    try {
+        action();
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+
+TEST_F(ServerStoreTest, TheSecondOfTwoConflictingPostsIsRefusedKeepsWhatWasTypedAndPostsAfterARefresh) {
+    auto a = copy(), b = copy();
+    add(*a, 1, "первый");
+    add(*a, 2, "второй");
+    b->refresh();
+    b->first();
+    a->first();
+    rename(*a, "правка А");
+
+    b->edit();
+    b->fieldByName("ИМЯ").setAsString("правка Б");
+    expectRefused([&] { b->post(); }, "Запись изменена другим пользователем: таблица people.dbf, запись 1");
+    EXPECT_EQ(b->state(), TableState::Edit);
+    EXPECT_EQ(b->fieldByName("ИМЯ").asString(), "правка Б");
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY _rec"), Strings({"правка А", "второй"}));
+
+    // Deleting the record another copy changed is refused as well; the row stays.
+    b->cancel();
+    expectRefused([&] { b->deleteRecord(); }, "Запись изменена другим пользователем");
+    EXPECT_EQ(serverColumn("SELECT count(*) FROM people"), Strings({"2"}));
+
+    b->refresh();
+    EXPECT_EQ(b->fieldByName("ИМЯ").asString(), "правка А");
+    rename(*b, "правка Б");
+    a->refresh();
+    EXPECT_EQ(a->fieldByName("ИМЯ").asString(), "правка Б");
+    EXPECT_EQ(serverColumn("SELECT _version FROM people ORDER BY _rec"), Strings({"3", "1"}));
+}
+
+TEST_F(ServerStoreTest, ARefreshShowsWhatAnotherCopyAddedChangedAndDeletedAndKeepsTheBookmarks) {
+    auto a = copy(), b = copy();
+    for (int i = 1; i <= 4; ++i) add(*a, i, "имя " + std::to_string(i));
+    b->refresh();
+    b->setIndexFieldNames("КОД");
+    b->moveTo(2);   // code 3
+    const Bookmark three = b->getBookmark();
+    RecordStore& store = *b->store();
+    EXPECT_FALSE(store.changedOnDisk());
+    add(*b, 9, "свой");                // its own writes do not count as another's
+    b->moveTo(0);
+    rename(*b, "своя правка");
+    EXPECT_FALSE(store.changedOnDisk());
+
+    a->refresh();
+    a->last();
+    rename(*a, "изменён в А");        // code 9
+    a->first();
+    a->next();
+    a->deleteRecord();                // code 2
+    add(*a, 5, "новый");
+    EXPECT_TRUE(store.changedOnDisk());
+    b->refresh();
+    EXPECT_FALSE(store.changedOnDisk());
+
+    Strings codes, names;
+    for (b->first(); !b->eof(); b->next()) {
+        codes.push_back(b->fieldByName("КОД").asString());
+        names.push_back(b->fieldByName("ИМЯ").asString());
+    }
+    EXPECT_EQ(codes, Strings({"1", "3", "4", "5", "9"}));
+    EXPECT_EQ(names, Strings({"своя правка", "имя 3", "имя 4", "новый", "изменён в А"}));
+    ASSERT_TRUE(b->bookmarkValid(three));
+    b->gotoBookmark(three);
+    EXPECT_EQ(b->fieldByName("КОД").asInteger(), 3);
+
+    // A record another copy deleted: changing it is refused and says so.
+    a->first();
+    a->deleteRecord();                // code 1
+    b->first();
+    b->edit();
+    b->fieldByName("ИМЯ").setAsString("поздно");
+    expectRefused([&] { b->post(); }, "удалена");
+}
+
+TEST_F(ServerStoreTest, ClearingWaitsForEveryOtherCopyAndNamesTheOneThatHoldsTheTable) {
+    auto a = copy();
+    add(*a, 1, "а");
+    TTable clearing("Clearing");
+    clearing.setStoreFactory(std::make_shared<ServerStoreFactory>(server.conninfo()));
+    clearing.setTableName("people.dbf");
+    clearing.setExclusive(true);
+    expectRefused([&] { clearing.emptyTable(); }, "Таблица people.dbf открыта в другой копии программы: invoices ");
+    EXPECT_EQ(serverColumn("SELECT count(*) FROM people"), Strings({"1"}));
+
+    a->close();   // a closed component lets the table go
+    clearing.emptyTable();
+    EXPECT_EQ(serverColumn("SELECT count(*) FROM people"), Strings({"0"}));
+
+    // While one copy holds it alone, no other opens it.
+    clearing.open();
+    expectRefused([&] { a->open(); }, "занята монопольно другой копией программы");
+    EXPECT_FALSE(a->active());
+    clearing.close();
+    a->open();
+    EXPECT_TRUE(a->isEmpty());
+}
+
+TEST_F(ServerStoreTest, TextsAreStoredAsDataAndTheServerOrdersThemByTheirKeysAsTheEngineDoes) {
+    auto a = copy();
+    const Strings names = {"x'; DROP TABLE people; --", "ёлка", "Ель", "  ведущие", "a\\b", "ЕЛЬ", "жук",
+                           "123", "Ящик", "$1 \"кавычки\"", "ель", "Ёж", "ёж", "Zebra", "apple"};
+    int code = 0;
+    for (const std::string& n : names) add(*a, ++code, n);
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY _rec"), names);
+
+    a->setIndexFieldNames("ИМЯ");
+    Strings engine;
+    for (a->first(); !a->eof(); a->next()) engine.push_back(a->fieldByName("ИМЯ").asString());
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY \"ИМЯ#key\", _rec"), engine);
+
+    // A filter and a key search with such a literal find it as data.
+    a->setFilter("[ИМЯ]='x'; DROP TABLE people; --'");
+    a->setFiltered(true);
+    ASSERT_EQ(a->recordCount(), 1);
+    EXPECT_EQ(a->fieldByName("КОД").asInteger(), 1);
+    a->setFiltered(false);
+    EXPECT_TRUE(a->findKey({"a\\b"}));
+    EXPECT_EQ(a->fieldByName("КОД").asInteger(), 5);
+
+    // A copy opened afterwards reads them back as they were written.
+    auto b = copy();
+    Strings back;
+    for (b->first(); !b->eof(); b->next()) back.push_back(b->fieldByName("ИМЯ").asString());
+    EXPECT_EQ(back, names);
+}
+
+TEST_F(ServerStoreTest, AWriteTheServerRefusesLeavesTheStoreAsItWas) {
+    auto a = copy();
+    add(*a, 7, "семь");
+    RecordStore& store = *a->store();
+    const std::string before(store.record(0), static_cast<std::size_t>(store.recordLength()));
+    std::string bad = before;
+    bad.replace(0, 6, "  12x4");   // no number
+    expectRefused([&] { store.writeRecord(0, bad); }, "не число");
+    expectRefused([&] { store.appendRecord(bad); }, "не число");
+    EXPECT_EQ(std::string(store.record(0), static_cast<std::size_t>(store.recordLength())), before);
+    EXPECT_EQ(store.recordCount(), 1u);
+    EXPECT_FALSE(store.changedOnDisk());
+
+    // A layout on the server narrower than the catalogue says: its check refuses the value.
+    {
+        PgConnection db(server.conninfo());
+        db.exec("ALTER TABLE people ADD CONSTRAINT narrow CHECK (char_length(\"ИМЯ\") <= 4)");
+    }
+    a->edit();
+    a->fieldByName("ИМЯ").setAsString("слишком длинное");
+    expectRefused([&] { a->post(); }, "значение не помещается в поле");
+    EXPECT_EQ(std::string(store.record(0), static_cast<std::size_t>(store.recordLength())), before);
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people"), Strings({"семь"}));
+}
