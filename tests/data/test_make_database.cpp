@@ -234,7 +234,7 @@ TEST_F(DemoDataTest, InvoicesShowTheRatesOfTheirDatesAndEveryTaxNumberPassesItsC
     forEach(dm.Table7, [&](TTable& t) { ratesOf[whole(t, "ЗАКАЗ")].insert(whole(t, "НДС")); });
     std::set<std::set<std::int64_t>> kinds;
     for (const auto& [key, rates] : ratesOf) kinds.insert(rates);
-    for (const std::set<std::int64_t> wanted :
+    for (const std::set<std::int64_t>& wanted :
          {std::set<std::int64_t>{22}, {10}, {20}, {kWithoutVat}, {22, 10}, {22, 10, 0}})
         EXPECT_EQ(kinds.count(wanted), 1u) << *wanted.begin();
     // Dated in 2026 or later, no line is at 20 %; dated before, none at 22 %.

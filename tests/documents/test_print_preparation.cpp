@@ -238,7 +238,10 @@ TEST_F(PrintPreparationTest, TheShareOfALineIsItsSumWithVatAndItsVatToTheKopeck)
     };
     putFirmAndClient();
     int key = 0;
-    for (const Example& e : examples) putInvoice(++key, key, "3", {e.line});
+    for (const Example& e : examples) {
+        ++key;
+        putInvoice(key, key, "3", {e.line});
+    }
     open();
     key = 0;
     for (const Example& e : examples) {
