@@ -23,6 +23,9 @@
 #include "invoices/main_window.h"
 #include "invoices/menu_tab.h"
 #include "invoices/program.h"
+#include "rules/classifiers.h"
+#include "rules/document_requisites.h"
+#include "rules/vat_rates.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
@@ -158,6 +161,32 @@ TEST_F(ProgramOnServerTest, AnInvoiceOfAnotherCopyIsSeenAfterARefresh) {
     for (dm().Table6.first(); !dm().Table6.eof(); dm().Table6.next())
         seen = seen || dm().Table6.fieldByName("ЗАКАЗ").asInteger() == key;
     EXPECT_TRUE(seen);
+}
+
+TEST_F(ProgramOnServerTest, TheRatesClassifiersAndFurtherRequisitesAreTheServers) {
+    PgConnection db(demo().conninfo());
+    db.exec("UPDATE vat_rates SET \"НАДПИСЬ\" = 'десять' WHERE \"СТАВКА\" = 10");
+    db.exec("DELETE FROM units WHERE _rec = (SELECT min(_rec) FROM units)");
+    start();
+    const std::string folder = form().databaseDirectory();
+
+    bool relabelled = false;
+    const VatRateTable rates = VatRateTable::load(folder);
+    for (const VatRate& rate : rates.rates()) relabelled = relabelled || rate.label == "десять";
+    EXPECT_TRUE(relabelled);
+    EXPECT_EQ(static_cast<long long>(Classifiers::load(folder).units.size()), count("SELECT count(*) FROM units"));
+    EXPECT_LT(Classifiers::load(folder).units.size(), Classifiers::shipped().units.size());
+
+    // The firm's further requisites are read from the server and written back there.
+    FieldTexts firm = firmData(dm());
+    ASSERT_FALSE(firm.empty());
+    const std::string key = firm.at("ЗАПИСЬ");
+    firm["ОКПО"] = "87654321";
+    saveFirmData(dm(), firm);
+    EXPECT_EQ(std::string(db.exec("SELECT \"ОКПО\" FROM firm_details WHERE \"ЗАПИСЬ\" = " + key).value(0, 0)),
+              "87654321");
+    EXPECT_EQ(firmData(dm()).at("ОКПО"), "87654321");
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ProgramOnServerTest, AConnectionStringIsOpenedAsGivenAndNeverRemembered) {
