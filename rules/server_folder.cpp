@@ -2,28 +2,25 @@
 #include "rules/server_folder.h"
 
 #include <stdlib.h>
+#include <strings.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/schema.h"
 #include "data/server_store.h"
+#include "data/table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The print tables: what the print preparation of one copy writes and its report reads.
 bool isPrintTable(const std::string& fileName) {
-    const std::string name = lowerAscii(fileName);
-    return name == "factura.dbf" || name == "sv_fact.dbf" || name == "sv_nds.dbf";
+    for (const char* name : {"factura.dbf", "sv_fact.dbf", "sv_nds.dbf"})
+        if (::strcasecmp(fileName.c_str(), name) == 0) return true;
+    return false;
 }
 
 // The server's stores, but the print tables, and a table being built in the folder, as its files.
@@ -47,11 +44,10 @@ public:
 private:
     // The file of the folder of that name, matched without regard to case.
     std::string localPath(const std::string& fileName) const {
-        const std::string wanted = lowerAscii(fileName);
-        std::error_code ec;
-        for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
-            if (lowerAscii(it->path().filename().string()) == wanted) return it->path().string();
-        return folder_ + fileName;
+        TTable probe("probe");
+        probe.setDatabaseName(folder_);
+        probe.setTableName(fileName);
+        return probe.filePath();
     }
     bool local(const std::string& fileName) const {
         std::error_code ec;
