@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(QStringList{QStringLiteral("d"), QStringLiteral("database")},
-                                      QStringLiteral("Открыть базу данных в КАТАЛОГЕ (без этого параметра — каталог, "
-                                                     "выбранный в прошлый раз)."),
-                                      QStringLiteral("КАТАЛОГ"));
+                                      QStringLiteral("Открыть базу данных в КАТАЛОГЕ или на сервере PostgreSQL по строке "
+                                                     "подключения (postgresql://пользователь@сервер/база или "
+                                                     "«host=… dbname=…»; пароль — из PGPASSWORD или ~/.pgpass). "
+                                                     "Без этого параметра — база, выбранная в прошлый раз."),
+                                      QStringLiteral("БАЗА"));
     parser.addOption(database);
     parser.process(*app);   // --help and --version print and end here; an unknown option too
     if (!parser.positionalArguments().isEmpty()) {

@@ -379,3 +379,7 @@ std::unique_ptr<NumberingLock> ServerStoreFactory::lockNumbering(const std::stri
 }
 
 std::string ServerStoreFactory::description() const { return "сервер: " + db_->where(); }
+
+bool ServerStoreFactory::holds(const std::string& fileName) {
+    return db_->exec("SELECT to_regclass($1) IS NOT NULL", {PgConnection::quoted(serverTableName(fileName))}).value(0, 0) == "t";
+}

@@ -103,6 +103,7 @@ public:
     // connection waits for any lock (then a DatabaseError says who numbers).
     std::unique_ptr<NumberingLock> lockNumbering(const std::string& fileName) override;
     std::string description() const override;
+    bool holds(const std::string& fileName) override;
     PgConnection& connection() { return *db_; }
 
 private:

@@ -31,4 +31,13 @@ public:
     }
     // Which database it is, as the user may read it ("сервер … база …").
     virtual std::string description() const = 0;
+    // Whether the database has the table the program knows as file `fileName`.
+    virtual bool holds(const std::string& fileName) = 0;
 };
+
+// The stores of the tables of `directory` (a database folder as the program names it, with or
+// without its trailing separator): a table component without a factory of its own whose
+// directory it is opens its store there. Null lets the directory go back to its table files.
+// Set and read on the program's main thread.
+void setDirectoryStores(const std::string& directory, std::shared_ptr<StoreFactory> factory);
+std::shared_ptr<StoreFactory> directoryStores(const std::string& directory);

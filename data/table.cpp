@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 
 #include "data/codepage.h"
 #include "data/data_source.h"
 #include "data/dbf_file.h"
 #include "data/errors.h"
+#include "data/store_factory.h"
 #include "data/messages.h"
 #include "data/store_factory.h"
 #include "data/value_codec.h"
@@ -65,8 +67,47 @@ void TTable::setStoreFactory(std::shared_ptr<StoreFactory> factory) {
     storeFactory_ = std::move(factory);
 }
 
+namespace {
+
+std::string withoutTrailingSeparator(std::string directory) {
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return directory;
+}
+
+std::unordered_map<std::string, std::shared_ptr<StoreFactory>>& directoryFactories() {
+    static std::unordered_map<std::string, std::shared_ptr<StoreFactory>> factories;
+    return factories;
+}
+
+}  // namespace
+
+void setDirectoryStores(const std::string& directory, std::shared_ptr<StoreFactory> factory) {
+    if (factory)
+        directoryFactories()[withoutTrailingSeparator(directory)] = std::move(factory);
+    else
+        directoryFactories().erase(withoutTrailingSeparator(directory));
+}
+
+std::shared_ptr<StoreFactory> directoryStores(const std::string& directory) {
+    auto& factories = directoryFactories();
+    if (factories.empty()) return nullptr;
+    const auto it = factories.find(withoutTrailingSeparator(directory));
+    return it == factories.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<StoreFactory> TTable::storeFactory() const {
+    return storeFactory_ ? storeFactory_ : directoryStores(databaseName_);
+}
+
+bool TTable::exists() const {
+    if (const auto factory = storeFactory()) return factory->holds(tableName_);
+    std::error_code ec;
+    return std::filesystem::exists(filePath(), ec);
+}
+
 std::unique_ptr<RecordStore> TTable::openNewStore(const std::string& path, OpenMode mode) {
-    return storeFactory_ ? storeFactory_->open(tableName_, mode) : DbfFile::open(path, mode);
+    const auto factory = storeFactory();
+    return factory ? factory->open(tableName_, mode) : DbfFile::open(path, mode);
 }
 
 void TTable::setExclusive(bool exclusive) {
@@ -146,7 +187,7 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
 void TTable::open() {
     if (store_) return;
     if (tableName_.empty()) throw DatabaseError("Не задано имя файла таблицы " + name_);
-    const std::string path = storeFactory_ ? tableName_ : filePath();
+    const std::string path = storeFactory() ? tableName_ : filePath();
     const OpenMode mode = exclusive_ ? OpenMode::Exclusive : OpenMode::Shared;
     const bool reused = reuseParked(path, mode);
     if (!reused) store_ = openNewStore(path, mode);
@@ -845,7 +886,7 @@ void TTable::emptyTable() {
     }
     if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
     settlePack(true);   // a pack of it still being written holds the file until it ends
-    openNewStore(storeFactory_ ? tableName_ : filePath(), OpenMode::Exclusive)->empty();
+    openNewStore(storeFactory() ? tableName_ : filePath(), OpenMode::Exclusive)->empty();
 }
 
 void TTable::packTable() {

@@ -47,7 +47,11 @@ public:
     // Where the table's records live when not in the directory's table files (a database
     // server); null, the default: the table file of the directory. Set while closed.
     void setStoreFactory(std::shared_ptr<StoreFactory> factory);
-    const std::shared_ptr<StoreFactory>& storeFactory() const { return storeFactory_; }
+    // The factory the table's store comes from: its own, else that of its directory
+    // (setDirectoryStores); null for the table files of the directory.
+    std::shared_ptr<StoreFactory> storeFactory() const;
+    // Whether the table is there to be opened: its file, or the database of its factory holds it.
+    bool exists() const;
     // Where the component reports what it had to mend when it opened a damaged file.
     void setMessages(Messages* messages) { messages_ = messages; }
     // The file's full path: the directory joined with the file name, the name matched

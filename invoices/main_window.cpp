@@ -48,14 +48,17 @@ private:
 
 // --- the window
 
-TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent)
+TForm1::TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent, std::string serverDatabase)
     : QMainWindow(parent),
       dm_(dm),
       programDirectory_(std::move(databaseDirectory)),
+      serverDatabase_(std::move(serverDatabase)),
       rules_(dm_, programDirectory_),
       clientGrid_(std::make_unique<ClientGrid>(*this)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(mainWindowCaption());
+    setWindowTitle(serverDatabase_.empty() ? mainWindowCaption()
+                                           : mainWindowCaption() + QStringLiteral(" — ") +
+                                                 QString::fromStdString(serverDatabase_));
     // MS Sans Serif 8 pt, or the nearest sans serif of the same width that the system has.
     QFont windowFont(QStringLiteral("MS Sans Serif"), 8);
     windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
@@ -117,7 +120,10 @@ void TForm1::FormCreate() {
         // The tables today's documents need beside the seven, made when a database of an
         // older release lacks them; the seven keep their layout.
         createMissingDocumentTables(databaseDirectory_);
-        menuTab_->showDatabaseFolder(databaseDirectory_);
+        if (serverDatabase_.empty())
+            menuTab_->showDatabaseFolder(databaseDirectory_);
+        else
+            menuTab_->showServerDatabase(serverDatabase_);
         invoiceTab_->DBGrid5->setDataSource(nullptr);
         clientsTab_->DBGrid4->setDataSource(nullptr);
 

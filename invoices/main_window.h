@@ -36,7 +36,9 @@ public:
 
     // Builds the window and runs its creation handler over the tables in `databaseDirectory`
     // (with its trailing separator).
-    TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent = nullptr);
+    // `serverDatabase` names the server database whose tables the folder stands for ("сервер:
+    // host … database …"), empty for a database folder: the caption and the tab "Меню" show it.
+    TForm1(TDM& dm, std::string databaseDirectory, QWidget* parent = nullptr, std::string serverDatabase = {});
     ~TForm1() override;
 
     TDM& dm() const { return dm_; }
@@ -86,6 +88,7 @@ private:
 
     TDM& dm_;
     std::string programDirectory_;   // what the program start was given
+    std::string serverDatabase_;
     std::string databaseDirectory_;
     std::string nextDatabase_;
     QDateTime startTime_;

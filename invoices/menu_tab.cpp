@@ -319,7 +319,16 @@ QGroupBox* MenuTab::buildDatabase() {
     return group;
 }
 
+void MenuTab::showServerDatabase(const std::string& description) {
+    serverDatabase_ = description;
+    const QString shown = QString::fromStdString(description);
+    Label19->setToolTip(shown);
+    Label19->setAccessibleName(QStringLiteral("База данных на сервере"));
+    Label19->setText(Label19->fontMetrics().elidedText(shown, Qt::ElideMiddle, 100));
+}
+
 void MenuTab::showDatabaseFolder(const std::string& directory) {
+    serverDatabase_.clear();
     const QString folder = withoutSeparator(directory);
     Label19->setToolTip(folder);
     Label19->setAccessibleName(QStringLiteral("Каталог базы данных"));
@@ -462,11 +471,19 @@ void MenuTab::Button22Click() {
     { DatabaseLock probe(folder); }
     SettingsStore settings;
     settings.writeString(QStringLiteral("database"), QStringLiteral("folder"), QString::fromStdString(folder));
+    // The folder chosen here is opened next time, not a server remembered before.
+    if (settings.contains(QStringLiteral("database"), QStringLiteral("connection")))
+        settings.writeString(QStringLiteral("database"), QStringLiteral("connection"), QString());
     settings.sync();
     host_.switchDatabase(folder);
 }
 
 void MenuTab::Button23Click() {
+    if (!serverDatabase_.empty()) {
+        appMessages().showMessage("Таблицы на сервере базы данных (" + serverDatabase_ +
+                                  ") программа не копирует и не восстанавливает: резервные копии делает сам сервер.");
+        return;
+    }
     const QString suggested = backupFolder() + QLatin1Char('/') + QString::fromStdString(backupFileName(today()));
     const QString target = chooseBackupTarget(suggested);
     if (target.isEmpty()) return;
@@ -484,6 +501,11 @@ void MenuTab::Button23Click() {
 }
 
 void MenuTab::Button24Click() {
+    if (!serverDatabase_.empty()) {
+        appMessages().showMessage("Таблицы на сервере базы данных (" + serverDatabase_ +
+                                  ") программа не копирует и не восстанавливает: резервные копии делает сам сервер.");
+        return;
+    }
     const QString archive = chooseArchive(backupFolder());
     if (archive.isEmpty()) return;
     const std::string keep = restoreKeepFolder(host_.databaseDirectory(), today());

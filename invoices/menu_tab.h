@@ -83,6 +83,9 @@ public:
     QPushButton* Button24;    // "Восстановить из копии…"
     // Shows the folder of the tables.
     void showDatabaseFolder(const std::string& directory);
+    // Shows the server database the tables are on ("сервер: host … database … user …"); its
+    // tables have no backup here (the server's own copies serve), so the two buttons refuse.
+    void showServerDatabase(const std::string& description);
     // The file dialogs of these buttons (tests put in their own): a folder to open, given the
     // current one; the archive to write, given the one suggested; the archive to restore,
     // given the folder to start in. An empty text: the user gave up.
@@ -158,4 +161,5 @@ private:
     TDM& dm_;
     Host host_;
     QWidget* fontSettings_ = nullptr;
+    std::string serverDatabase_;   // empty for a database folder
 };

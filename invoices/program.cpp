@@ -9,6 +9,7 @@
 
 #include "data/data_module.h"
 #include "data/messages.h"
+#include "data/pg_connection.h"
 #include "documents/todays_forms.h"
 #include "documents/cash_order_report.h"
 #include "invoices/font_settings_window.h"
@@ -16,6 +17,7 @@
 #include "documents/waybill_report.h"
 #include "data/schema.h"
 #include "rules/database_folder.h"
+#include "rules/server_folder.h"
 #include "invoices/folder_question.h"
 #include "invoices/invoice_tab.h"
 #include "invoices/main_window.h"
@@ -32,11 +34,19 @@
 #include "widgets/settings_store.h"
 #include "tools/demo_data.h"
 
-Program::Program(const std::string& databaseDirectory, Messages* tableMessages) {
+Program::Program(const std::string& database, Messages* tableMessages) {
     setApplicationTitle(QString::fromLatin1(kApplicationTitle));
-    // One copy per database: another copy on these tables, or a directory whose lock cannot be
-    // had, ends this start before anything opens.
-    lock_.emplace(databaseDirectory);
+    std::string databaseDirectory = database, serverDatabase;
+    if (isConnectionString(database)) {
+        // Copies of the program share a server's tables; a connection that fails ends the start.
+        server_ = std::make_unique<ServerFolder>(database);
+        databaseDirectory = server_->folder();
+        serverDatabase = server_->description();
+    } else {
+        // One copy per database folder: another copy on these tables, or a directory whose lock
+        // cannot be had, ends this start before anything opens.
+        lock_.emplace(databaseDirectory);
+    }
 
     dm_ = std::make_unique<TDM>(tableMessages);
     DM = dm_.get();
@@ -48,7 +58,7 @@ Program::Program(const std::string& databaseDirectory, Messages* tableMessages) 
     });
 
     // The main window is created first of all windows; its creation handler opens the tables.
-    form1_ = std::make_unique<TForm1>(*dm_, databaseDirectory);
+    form1_ = std::make_unique<TForm1>(*dm_, databaseDirectory, nullptr, serverDatabase);
     Form1 = form1_.get();
 
     // The secondary windows, created hidden and reused for the whole run.
@@ -88,6 +98,9 @@ std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Me
     } catch (const DatabaseLockRefused& e) {
         messages.showMessage(e.what());
         return nullptr;
+    } catch (const ServerError& e) {
+        messages.showError(e.what());
+        return nullptr;
     }
 }
 
@@ -124,6 +137,11 @@ bool Program::installedIn(const std::string& programDirectory) {
 std::string Program::chooseDatabaseFolder(const std::string& option, const std::string& programDirectory,
                                           FolderQuestion& question, Messages& messages) {
     const QString group = QStringLiteral("database"), key = QStringLiteral("folder");
+    if (isConnectionString(option)) return option;
+    if (option.empty()) {
+        const std::string connection = SettingsStore().readString(group, QStringLiteral("connection")).toStdString();
+        if (!connection.empty()) return connection;
+    }
     const std::string remembered = SettingsStore().readString(group, key).toStdString();
     const std::string folder = startFolder(option, remembered, programDirectory, installedIn(programDirectory));
     if (!folder.empty()) {

@@ -8,6 +8,7 @@
 #include "rules/database_lock.h"
 
 class FolderQuestion;
+class ServerFolder;
 class Messages;
 class TDM;
 class TForm1;
@@ -23,8 +24,10 @@ class TQRMDForm1;
 class TodaysFormTemplates;
 
 // Starts the whole program over the tables in `databaseDirectory` (with its trailing
-// separator): sets the application title, takes the lock of one copy per database (another
-// copy holds it: DatabaseInUse, before any table is opened), creates the data module DM, the
+// separator), or over the tables of a server database when it is a connection string
+// (isConnectionString; the print tables are then files of a private folder of this copy):
+// sets the application title, takes the lock of one copy per database folder (another
+// copy holds it: DatabaseInUse, before any table is opened; a server is shared), creates the data module DM, the
 // main window Form1
 // (whose creation handler opens the tables) and then, hidden, the secondary windows and the
 // report templates. The globals DM, Form1, Form11, QRMDForm, QRListForm, QRMDForm1, Form13,
@@ -36,10 +39,10 @@ public:
     static constexpr const char* kApplicationTitle = "Caption";
 
     // `tableMessages` receives what the tables report when they open a damaged file.
-    explicit Program(const std::string& databaseDirectory, Messages* tableMessages = nullptr);
+    explicit Program(const std::string& database, Messages* tableMessages = nullptr);
     // The start as the program's main runs it: the program over `databaseDirectory`, or, when
-    // another copy works on that database or its lock cannot be had, null once `messages` has
-    // said so.
+    // another copy works on that database or its lock cannot be had, or the server cannot be
+    // reached (its own message and where it tried), null once `messages` has said so.
     static std::unique_ptr<Program> start(const std::string& databaseDirectory, Messages& messages);
 
     // The name of the installed desktop entry and of the program's AppStream data.
@@ -53,6 +56,9 @@ public:
     // remembered one the user is then asked, as on a first start: `question` offers the
     // standard data folder (an empty database or the demo one there, made only then) or
     // another folder, and the answer is remembered. Empty when the program is to end.
+    // A connection string given as `option`, or else the setting "database/connection", is
+    // returned as it is: the program then opens that server database. No connection string is
+    // ever written to the settings, so a password given in one stays in memory only.
     static std::string chooseDatabaseFolder(const std::string& option, const std::string& programDirectory,
                                             FolderQuestion& question, Messages& messages);
     // Runs the program over `databaseDirectory` until its main window is closed; when the
@@ -78,6 +84,7 @@ public:
 
 private:
     std::optional<DatabaseLock> lock_;   // let go last: held while any table may be open
+    std::unique_ptr<ServerFolder> server_;   // goes after the tables: their stores read it
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm11> form11_;

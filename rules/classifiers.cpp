@@ -14,8 +14,7 @@ std::vector<FieldTexts> recordsOf(const std::string& directory, const char* file
     TTable table("Classifier");
     table.setDatabaseName(directory);
     table.setTableName(fileName);
-    std::error_code ec;
-    if (!std::filesystem::exists(table.filePath(), ec)) return shippedRecords(fileName);
+    if (!table.exists()) return shippedRecords(fileName);
     table.open();
     std::vector<FieldTexts> records;
     for (table.first(); !table.eof(); table.next()) {

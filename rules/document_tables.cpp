@@ -69,8 +69,7 @@ bool exists(const std::string& directory, const char* fileName) {
     TTable probe("probe");
     probe.setDatabaseName(directory);
     probe.setTableName(fileName);
-    std::error_code ec;
-    return fs::exists(probe.filePath(), ec);
+    return probe.exists();
 }
 
 // Goes to the record of `key`; false when there is none.

@@ -105,8 +105,7 @@ VatRateTable VatRateTable::load(const std::string& directory) {
     TTable table("VatRates");
     table.setDatabaseName(directory);
     table.setTableName(kVatRatesFile);
-    std::error_code ec;
-    if (!std::filesystem::exists(table.filePath(), ec)) return shipped();
+    if (!table.exists()) return shipped();
     table.open();
     std::vector<VatRate> rates;
     for (table.first(); !table.eof(); table.next()) {

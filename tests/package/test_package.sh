@@ -36,7 +36,7 @@ lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports an error"
 
 # The installed program speaks on the command line without a display.
 "$root/usr/bin/invoices" --version | grep -qx 'invoices 1.0' || fail "--version"
-"$root/usr/bin/invoices" --help | grep -q -- '--database <КАТАЛОГ>' || fail "--help does not name --database"
+"$root/usr/bin/invoices" --help | grep -q -- '--database <БАЗА>' || fail "--help does not name --database"
 
 # A fresh folder with the installed tool's demo database, and the installed program on it,
 # under a home of its own: it starts, takes the lock of its database and keeps running.

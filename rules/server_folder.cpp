@@ -1,0 +1,97 @@
+// A database on a PostgreSQL server as the program opens it: its tables on the server, the print tables in a private folder of this copy, and telling a connection string from a folder.
+#include "rules/server_folder.h"
+
+#include <stdlib.h>
+#include <strings.h>
+
+#include <filesystem>
+
+#include "data/dbf_file.h"
+#include "data/errors.h"
+#include "data/schema.h"
+#include "data/server_store.h"
+#include "data/table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The print tables: what the print preparation of one copy writes and its report reads.
+bool isPrintTable(const std::string& fileName) {
+    for (const char* name : {"factura.dbf", "sv_fact.dbf", "sv_nds.dbf"})
+        if (::strcasecmp(fileName.c_str(), name) == 0) return true;
+    return false;
+}
+
+// The server's stores, but the print tables, and a table being built in the folder, as its files.
+class PrivatePrintStores final : public StoreFactory {
+public:
+    PrivatePrintStores(const std::string& conninfo, std::string folder)
+        : server_(conninfo), folder_(std::move(folder)) {}
+    std::unique_ptr<RecordStore> open(const std::string& fileName, OpenMode mode) override {
+        if (local(fileName)) return DbfFile::open(localPath(fileName), mode);
+        return server_.open(fileName, mode);
+    }
+    std::unique_ptr<NumberingLock> lockNumbering(const std::string& fileName) override {
+        return local(fileName) ? nullptr : server_.lockNumbering(fileName);
+    }
+    std::string description() const override { return server_.description(); }
+    bool holds(const std::string& fileName) override {
+        std::error_code ec;
+        return local(fileName) ? fs::exists(localPath(fileName), ec) : server_.holds(fileName);
+    }
+
+private:
+    // The file of the folder of that name, matched without regard to case.
+    std::string localPath(const std::string& fileName) const {
+        TTable probe("probe");
+        probe.setDatabaseName(folder_);
+        probe.setTableName(fileName);
+        return probe.filePath();
+    }
+    bool local(const std::string& fileName) const {
+        std::error_code ec;
+        return isPrintTable(fileName) || fs::exists(localPath(fileName), ec);
+    }
+    ServerStoreFactory server_;
+    std::string folder_;
+};
+
+// A new folder of this copy alone under the system's temporary folder.
+std::string privateFolder() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "invoices-server-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw DatabaseError("Не удалось создать временный каталог для печатных таблиц в " + base.string());
+    return pattern + "/";
+}
+
+}  // namespace
+
+bool isConnectionString(const std::string& database) {
+    return database.find('=') != std::string::npos || database.rfind("postgresql://", 0) == 0 ||
+           database.rfind("postgres://", 0) == 0;
+}
+
+ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder()) {
+    try {
+        stores_ = std::make_shared<PrivatePrintStores>(conninfo, folder_);
+        for (const char* name : {"FACTURA.DBF", "SV_FACT.DBF"})
+            DbfFile::create(folder_ + name, layoutOf(name).fields, kNewTableCodePage);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        throw;
+    }
+    setDirectoryStores(folder_, stores_);
+}
+
+ServerFolder::~ServerFolder() {
+    setDirectoryStores(folder_, nullptr);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+std::string ServerFolder::description() const { return stores_->description(); }

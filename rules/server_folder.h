@@ -1,0 +1,33 @@
+// A database on a PostgreSQL server as the program opens it: its tables on the server, the print tables in a private folder of this copy, and telling a connection string from a folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class StoreFactory;
+
+// Whether the database the user named is a server's: a libpq connection string ("host=… dbname=…",
+// anything with '=') or URI (postgresql://…, postgres://…), rather than a folder.
+bool isConnectionString(const std::string& database);
+
+// Opens the server database `conninfo` for the program's tables: the tables of its folder()
+// come from the server, except the print tables FACTURA.DBF, SV_FACT.DBF and SV_NDS.DBF, which
+// each copy fills for itself and which therefore stay files of the folder (made empty here and
+// removed with it). While it lives, every table component named with folder() reads the server.
+class ServerFolder {
+public:
+    // Connects (a ServerError with the server's message and where it tried) and makes the folder.
+    explicit ServerFolder(const std::string& conninfo);
+    ~ServerFolder();
+    ServerFolder(const ServerFolder&) = delete;
+    ServerFolder& operator=(const ServerFolder&) = delete;
+
+    // The private folder, with its trailing separator.
+    const std::string& folder() const { return folder_; }
+    // "сервер: host … port … database … user …", never a password.
+    std::string description() const;
+
+private:
+    std::string folder_;
+    std::shared_ptr<StoreFactory> stores_;
+};

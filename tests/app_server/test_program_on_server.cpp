@@ -1,0 +1,231 @@
+// The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's invoice, and a server that cannot be reached.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/data_module.h"
+#include "data/pg_connection.h"
+#include "data/record_store.h"
+#include "data/server_store.h"
+#include "documents/print_preparation.h"
+#include "invoices/folder_question.h"
+#include "invoices/invoice_tab.h"
+#include "invoices/main_window.h"
+#include "invoices/menu_tab.h"
+#include "invoices/program.h"
+#include "rules/classifiers.h"
+#include "rules/document_requisites.h"
+#include "rules/vat_rates.h"
+#include "server/server_database.h"
+#include "support/db_builder.h"
+#include "support/recording_messages.h"
+#include "support/temp_dir.h"
+#include "widgets/db_grid.h"
+#include "widgets/settings_store.h"
+#include "../widgets/gui_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A question that must not be asked: a connection string is not a folder to choose.
+class NoQuestion final : public FolderQuestion {
+public:
+    Answer ask(const std::string&) override {
+        ADD_FAILURE() << "the folder question was asked";
+        return Answer::Quit;
+    }
+    std::string pickFolder() override { return {}; }
+};
+
+class ProgramOnServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string command =
+            std::string(MAKE_DATABASE_EXE) + " --demo '" + demo().conninfo() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static void TearDownTestSuite() { demoDatabase.reset(); }
+    static ServerDatabase& demo() {
+        if (!demoDatabase) demoDatabase = std::make_unique<ServerDatabase>();
+        return *demoDatabase;
+    }
+    void TearDown() override {
+        program.reset();
+        AllowLineInsert = false;
+    }
+    void start() {
+        const auto begin = std::chrono::steady_clock::now();
+        program = std::make_unique<Program>(demo().conninfo(), &messages);
+        const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::printf("the program started on the demo database on the server in %.3f s\n", took);
+        form().show();
+        form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    }
+    TDM& dm() const { return program->dm(); }
+    TForm1& form() const { return program->mainWindow(); }
+    InvoiceTab& tab() const { return *form().invoiceTab(); }
+    static long long count(const std::string& sql) {
+        PgConnection db(demo().conninfo());
+        return std::stoll(std::string(db.exec(sql).value(0, 0)));
+    }
+
+    static inline std::unique_ptr<ServerDatabase> demoDatabase;
+    RecordingMessages messages;
+    MessagesScope scope{messages};
+    std::unique_ptr<Program> program;
+};
+
+}  // namespace
+
+TEST_F(ProgramOnServerTest, ShowsTheServerWorksOnItsTablesAndPrintsIntoFilesOfItsOwn) {
+    start();
+    const std::string where = PgConnection(demo().conninfo()).where();
+    EXPECT_EQ(form().windowTitle().toStdString(), mainWindowCaption().toStdString() + " — сервер: " + where);
+    EXPECT_NE(where.find("database test_"), std::string::npos) << where;
+    QLabel* shown = form().menuTab()->Label19;
+    EXPECT_EQ(shown->toolTip().toStdString(), "сервер: " + where);
+    EXPECT_EQ(shown->accessibleName(), QStringLiteral("База данных на сервере"));
+
+    // The master tables are the server's; the print tables are files of a private folder.
+    const std::string folder = form().databaseDirectory();
+    for (TTable* t : {&dm().Table1, &dm().Table5, &dm().Table6, &dm().Table7, &dm().Table12}) {
+        EXPECT_TRUE(t->active()) << t->name();
+        ASSERT_NE(dynamic_cast<ServerStore*>(t->store()), nullptr) << t->name();
+    }
+    EXPECT_EQ(dm().Table6.recordCount(), count("SELECT count(*) FROM invoices"));
+
+    // An invoice with lines: moving to it shows its lines, «Сумма» stores their total on the server.
+    form().PageControl1->setCurrentWidget(&tab());
+    TTable& headers = dm().Table6;
+    headers.last();
+    const long long key = headers.fieldByName("ЗАКАЗ").asInteger();
+    const long long lines = count("SELECT count(*) FROM invoice_lines WHERE \"ЗАКАЗ\" = " + std::to_string(key));
+    ASSERT_GT(lines, 0);
+    EXPECT_EQ(dm().Table7.recordCount(), lines);
+    EXPECT_EQ(tab().DBGrid5->model()->rowCount(), lines);
+    headers.edit();
+    headers.fieldByName("СУМ_С_НДС").setAsFloat(0);
+    headers.post();
+    PgConnection db(demo().conninfo());
+    QTest::mouseClick(tab().Button11, Qt::LeftButton);
+    const std::string total = std::string(
+        db.exec("SELECT \"СУМ_С_НДС\" FROM invoices WHERE \"ЗАКАЗ\" = " + std::to_string(key)).value(0, 0));
+    EXPECT_GT(std::stod(total), 0);
+    EXPECT_DOUBLE_EQ(std::stod(total), headers.fieldByName("СУМ_С_НДС").asFloat());
+
+    // The print preparation fills this copy's print tables: files of its folder, none on the server.
+    PrintPreparation(dm(), folder).run();
+    ASSERT_TRUE(dm().Table11.active());
+    EXPECT_EQ(dm().Table11.store()->fileName(), folder + "FACTURA.DBF");
+    EXPECT_EQ(dm().Table11.recordCount(), lines);
+    EXPECT_EQ(count("SELECT count(*) FROM print_lines"), 0);
+
+    // The server's tables are backed up by the server: the menu's backup says so and writes nothing.
+    form().PageControl1->setCurrentWidget(form().menuTab());
+    QTest::mouseClick(form().menuTab()->Button23, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_NE(messages.messages()[0].find("резервные копии делает сам сервер"), std::string::npos);
+    EXPECT_TRUE(messages.errors().empty());
+
+    // The private folder goes with the program.
+    program.reset();
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(ProgramOnServerTest, AnInvoiceOfAnotherCopyIsSeenAfterARefresh) {
+    start();
+    const int before = dm().Table6.recordCount();
+    TDM other;
+    other.setStoreFactory(std::make_shared<ServerStoreFactory>(demo().conninfo()));
+    TempDir unused;
+    openMasterTables(other, unused.dir());
+    other.Table6.append();
+    const long long key = other.Table6.fieldByName("ЗАКАЗ").asInteger();
+
+    EXPECT_EQ(dm().Table6.recordCount(), before);
+    dm().Table6.refresh();
+    EXPECT_EQ(dm().Table6.recordCount(), before + 1);
+    bool seen = false;
+    for (dm().Table6.first(); !dm().Table6.eof(); dm().Table6.next())
+        seen = seen || dm().Table6.fieldByName("ЗАКАЗ").asInteger() == key;
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ProgramOnServerTest, TheRatesClassifiersAndFurtherRequisitesAreTheServers) {
+    PgConnection db(demo().conninfo());
+    db.exec("UPDATE vat_rates SET \"НАДПИСЬ\" = 'десять' WHERE \"СТАВКА\" = 10");
+    db.exec("DELETE FROM units WHERE _rec = (SELECT min(_rec) FROM units)");
+    start();
+    const std::string folder = form().databaseDirectory();
+
+    bool relabelled = false;
+    const VatRateTable rates = VatRateTable::load(folder);
+    for (const VatRate& rate : rates.rates()) relabelled = relabelled || rate.label == "десять";
+    EXPECT_TRUE(relabelled);
+    EXPECT_EQ(static_cast<long long>(Classifiers::load(folder).units.size()), count("SELECT count(*) FROM units"));
+    EXPECT_LT(Classifiers::load(folder).units.size(), Classifiers::shipped().units.size());
+
+    // The firm's further requisites are read from the server and written back there.
+    FieldTexts firm = firmData(dm());
+    ASSERT_FALSE(firm.empty());
+    const std::string key = firm.at("ЗАПИСЬ");
+    firm["ОКПО"] = "87654321";
+    saveFirmData(dm(), firm);
+    EXPECT_EQ(std::string(db.exec("SELECT \"ОКПО\" FROM firm_details WHERE \"ЗАПИСЬ\" = " + key).value(0, 0)),
+              "87654321");
+    EXPECT_EQ(firmData(dm()).at("ОКПО"), "87654321");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProgramOnServerTest, AConnectionStringIsOpenedAsGivenAndNeverRemembered) {
+    NoQuestion question;
+    for (const std::string given : {std::string("postgresql://anna:secret@db.example/firm"),
+                                    std::string("host=/run/db dbname=firm password=secret")}) {
+        EXPECT_EQ(Program::chooseDatabaseFolder(given, "/nowhere/", question, messages), given);
+        EXPECT_FALSE(SettingsStore().contains(QStringLiteral("database"), QStringLiteral("connection")));
+        EXPECT_FALSE(SettingsStore().contains(QStringLiteral("database"), QStringLiteral("folder")));
+    }
+    // The remembered connection opens when no database is given.
+    SettingsStore settings;
+    settings.writeString(QStringLiteral("database"), QStringLiteral("connection"),
+                         QString::fromStdString(demo().conninfo()));
+    settings.sync();
+    EXPECT_EQ(Program::chooseDatabaseFolder("", "/nowhere/", question, messages), demo().conninfo());
+    settings.writeString(QStringLiteral("database"), QStringLiteral("connection"), QString());
+    settings.sync();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ProgramOnServerTest, AServerThatCannotBeReachedIsToldAndNothingIsLeft) {
+    TempDir socketDir;   // no server listens there
+    const auto privateFolders = [] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
+            n += e.path().filename().string().rfind("invoices-server-", 0) == 0;
+        return n;
+    };
+    const int folders = privateFolders();
+    const std::string conninfo = "host=" + socketDir.path().string() + " dbname=firm user=anna";
+    EXPECT_EQ(Program::start(conninfo, messages), nullptr);
+    ASSERT_EQ(messages.errors().size(), 1u);
+    const std::string said = messages.errors()[0];
+    EXPECT_EQ(said.rfind("Не удалось подключиться к серверу базы данных (host " + socketDir.path().string(), 0), 0u)
+        << said;
+    EXPECT_NE(said.find("database firm user anna"), std::string::npos) << said;
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(privateFolders(), folders);
+    EXPECT_TRUE(fs::is_empty(socketDir.path()));
+}
