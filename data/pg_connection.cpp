@@ -21,9 +21,10 @@ std::string whereOf(const std::string& conninfo) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
     if (!options) {
+        // The string itself is not repeated: it may hold a password.
         std::string message = trimmed(error);
         PQfreemem(error);
-        return "строка подключения «" + conninfo + "»: " + message;
+        return "строка подключения не разобрана: " + message;
     }
     PQconninfoOption* defaults = PQconndefaults();
     auto valueOf = [&](const char* keyword) -> std::string {
@@ -46,6 +47,11 @@ std::string whereOf(const std::string& conninfo) {
 }
 
 }  // namespace
+
+bool isConnectionString(const std::string& database) {
+    return database.find('=') != std::string::npos || database.rfind("postgresql://", 0) == 0 ||
+           database.rfind("postgres://", 0) == 0;
+}
 
 // --- results
 

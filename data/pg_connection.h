@@ -28,6 +28,10 @@ private:
     std::string sqlState_;
 };
 
+// Whether a database the user named is a server's: a libpq connection string ("host=… dbname=…",
+// anything with '=') or URI (postgresql://…, postgres://…), rather than a folder.
+bool isConnectionString(const std::string& database);
+
 // A statement's values, in text form, as $1, $2, ...; nullopt is NULL.
 using PgParams = std::vector<std::optional<std::string>>;
 

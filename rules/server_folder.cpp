@@ -70,11 +70,6 @@ std::string privateFolder() {
 
 }  // namespace
 
-bool isConnectionString(const std::string& database) {
-    return database.find('=') != std::string::npos || database.rfind("postgresql://", 0) == 0 ||
-           database.rfind("postgres://", 0) == 0;
-}
-
 ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder()) {
     try {
         stores_ = std::make_shared<PrivatePrintStores>(conninfo, folder_);

@@ -4,11 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "data/pg_connection.h"   // isConnectionString
+
 class StoreFactory;
 
-// Whether the database the user named is a server's: a libpq connection string ("host=… dbname=…",
-// anything with '=') or URI (postgresql://…, postgres://…), rather than a folder.
-bool isConnectionString(const std::string& database);
 
 // Opens the server database `conninfo` for the program's tables: the tables of its folder()
 // come from the server, except the print tables FACTURA.DBF, SV_FACT.DBF and SV_NDS.DBF, which

@@ -178,9 +178,7 @@ TableData readServerTable(PgConnection& db, const ServerTable& table, const Copy
 
 }  // namespace
 
-bool DatabaseLocation::isServer() const {
-    return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0 || text.find('=') != std::string::npos;
-}
+bool DatabaseLocation::isServer() const { return isConnectionString(text); }
 
 long long copyDatabase(const DatabaseLocation& from, const DatabaseLocation& to, const CopyOptions& options) {
     // Everything is read first: a source that cannot be read leaves the target untouched.

@@ -104,3 +104,16 @@ TEST(PgConnect, AFailedConnectionSaysWhereItTriedAndWhatTheServerSaid) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/socket/dir"), std::string::npos) << e.what();
     }
 }
+
+TEST(PgConnect, APasswordInTheConnectionIsNeverShown) {
+    for (const std::string conninfo : {std::string("postgresql://anna:s3cr3tW0rd@/firm?host=/nonexistent/socket/dir"),
+                                       std::string("host=/nonexistent/socket/dir dbname=firm password=s3cr3tW0rd"),
+                                       std::string("host=/nonexistent password=s3cr3tW0rd broken")}) {
+        try {
+            PgConnection db(conninfo);
+            ADD_FAILURE() << "connected";
+        } catch (const ServerError& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3cr3tW0rd"), std::string::npos) << e.what();
+        }
+    }
+}
