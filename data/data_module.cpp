@@ -132,6 +132,11 @@ void TDM::Table7NewRecord(TTable& table) {
 // the total is recomputed.
 void TDM::Table7BeforeDelete(TTable& table) {}
 
+void TDM::runAsOne(const std::function<void()>& action) {
+    if (const std::shared_ptr<StoreFactory> stores = Table6.storeFactory()) stores->runAsOne(action);
+    else action();
+}
+
 void TDM::settlePacks(bool wait) {
     for (TTable* t : tables()) t->settlePack(wait);
 }

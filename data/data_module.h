@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "data/data_source.h"
@@ -53,6 +54,10 @@ public:
     // Where the tables live: a database server's stores, or null for the table files of
     // each table's directory (the default). Set while the tables are closed.
     void setStoreFactory(const std::shared_ptr<StoreFactory>& factory);
+
+    // Runs `action` as one unit of work on the tables' database (StoreFactory::runAsOne):
+    // on a server, one transaction; on the table files, as it comes.
+    void runAsOne(const std::function<void()>& action);
 
     // Settles the packs of the tables written on helper threads (waiting for them with
     // `wait`), telling a failed one.

@@ -101,6 +101,25 @@ void PgConnection::reconnect() {
 
 bool PgConnection::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
+bool PgConnection::inTransaction() const {
+    if (!conn_) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+int PgConnection::socket() const { return conn_ ? PQsocket(conn_) : -1; }
+
+std::vector<std::string> PgConnection::takeNotifications() {
+    std::vector<std::string> payloads;
+    if (!conn_ || PQconsumeInput(conn_) == 0) return payloads;
+    const int self = PQbackendPID(conn_);
+    while (PGnotify* n = PQnotifies(conn_)) {
+        if (n->be_pid != self) payloads.emplace_back(n->extra ? n->extra : "");
+        PQfreemem(n);
+    }
+    return payloads;
+}
+
 std::string PgConnection::where() const { return whereOf(conninfo_); }
 
 void PgConnection::fail(const char* what, pg_result* result) {
@@ -209,5 +228,5 @@ std::string PgConnection::byteaText(std::string_view bytes) {
 }
 
 void PgConnection::rollbackQuietly() noexcept {
-    if (conn_) PQclear(PQexec(conn_, "ROLLBACK"));
+    if (conn_ && inTransaction()) PQclear(PQexec(conn_, "ROLLBACK"));
 }

@@ -83,9 +83,14 @@ public:
     // Bytes as the text form of a bytea value ("\\x0a1b…"), for a parameter or a COPY row.
     static std::string byteaText(std::string_view bytes);
 
-    // Runs `work` inside BEGIN ... COMMIT; an exception rolls back and goes on.
+    // Runs `work` inside BEGIN ... COMMIT; an exception rolls back and goes on. Inside a
+    // transaction under way, `work` is part of it.
     template <class Work>
     void transaction(Work&& work) {
+        if (inTransaction()) {
+            work();
+            return;
+        }
         exec("BEGIN");
         try {
             work();
@@ -95,6 +100,19 @@ public:
         }
         exec("COMMIT");
     }
+
+    // Whether a transaction is open on the connection (BEGIN given, no COMMIT yet).
+    bool inTransaction() const;
+    // Ends the transaction under way without its changes; nothing when there is none or the
+    // connection is gone.
+    void rollbackQuietly() noexcept;
+
+    // The notices of NOTIFY on the channels this connection listens to, as the payloads, that
+    // have come in since the last call; those of this connection's own writes are left out.
+    // Reads what waits on the socket without blocking.
+    std::vector<std::string> takeNotifications();
+    // The socket the server's notices come in on (-1 without connection), to wait on.
+    int socket() const;
 
     // Where the connection goes: "host … port … database … user …".
     std::string where() const;
@@ -106,7 +124,6 @@ public:
     pg_conn* handle() const { return conn_; }
 
 private:
-    void rollbackQuietly() noexcept;
     [[noreturn]] void fail(const char* what, pg_result* result = nullptr);
 
     std::string conninfo_;

@@ -58,20 +58,100 @@ std::string serverTableName(const std::string& fileName) {
 
 std::string sortKeyColumn(const FieldDef& field) { return field.name + "#key"; }
 
-void ensureServerCatalogue(PgConnection& db) {
-    db.exec("CREATE TABLE IF NOT EXISTS invoices_release (release integer NOT NULL)");
-    db.exec("CREATE TABLE IF NOT EXISTS invoices_tables (position serial, name text PRIMARY KEY, file_name text NOT NULL, "
-            "language_driver integer NOT NULL)");
-    db.exec("CREATE TABLE IF NOT EXISTS invoices_fields (table_name text NOT NULL REFERENCES invoices_tables(name) "
-            "ON DELETE CASCADE, position integer NOT NULL, name text NOT NULL, type text NOT NULL, width integer NOT NULL, "
-            "decimals integer NOT NULL, PRIMARY KEY (table_name, position))");
-    const PgResult release = db.exec("SELECT release FROM invoices_release");
-    if (release.rows() == 0) {
-        db.exec("INSERT INTO invoices_release VALUES ($1)", {std::to_string(kServerSchemaRelease)});
-    } else if (release.value(0, 0) != std::to_string(kServerSchemaRelease)) {
-        throw DatabaseError("База данных на сервере другого выпуска: " + std::string(release.value(0, 0)) +
-                            ", программа ожидает выпуск " + std::to_string(kServerSchemaRelease));
+namespace {
+
+// What every release-2 table carries: the transaction of its row's last write, the record of
+// its deleted rows, and the notice of each write to the copies that listen.
+void createChangeFunctions(PgConnection& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS invoices_deleted (table_name text NOT NULL, _rec bigint NOT NULL, "
+            "_changed xid8 NOT NULL DEFAULT pg_current_xact_id())");
+    db.exec("CREATE INDEX IF NOT EXISTS invoices_deleted_changed ON invoices_deleted (table_name, _changed)");
+    db.exec("CREATE OR REPLACE FUNCTION invoices_touch() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN NEW._changed := pg_current_xact_id(); RETURN NEW; END$$");
+    db.exec("CREATE OR REPLACE FUNCTION invoices_gone() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN INSERT INTO invoices_deleted (table_name, _rec) SELECT TG_TABLE_NAME, _rec FROM gone; RETURN NULL; END$$");
+    db.exec(std::string("CREATE OR REPLACE FUNCTION invoices_notify() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN PERFORM pg_notify('") +
+            kChangesChannel + "', TG_TABLE_NAME); RETURN NULL; END$$");
+}
+
+void trackChanges(PgConnection& db, const std::string& table) {
+    const std::string q = PgConnection::quoted(table);
+    db.exec("CREATE INDEX ON " + q + " (_changed)");
+    db.exec("CREATE TRIGGER invoices_touch BEFORE UPDATE ON " + q + " FOR EACH ROW EXECUTE FUNCTION invoices_touch()");
+    db.exec("CREATE TRIGGER invoices_gone AFTER DELETE ON " + q +
+            " REFERENCING OLD TABLE AS gone FOR EACH STATEMENT EXECUTE FUNCTION invoices_gone()");
+    db.exec("CREATE TRIGGER invoices_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + q +
+            " FOR EACH STATEMENT EXECUTE FUNCTION invoices_notify()");
+}
+
+// Release 1 → 2: the change tracking on every table, the database's instance and the
+// tables' generations.
+void upgradeFromRelease1(PgConnection& db) {
+    db.exec("ALTER TABLE invoices_release ADD COLUMN instance uuid NOT NULL DEFAULT gen_random_uuid()");
+    db.exec("ALTER TABLE invoices_tables ADD COLUMN generation uuid NOT NULL DEFAULT gen_random_uuid()");
+    createChangeFunctions(db);
+    const PgResult tables = db.exec("SELECT name FROM invoices_tables ORDER BY position");
+    for (int i = 0; i < tables.rows(); ++i) {
+        const std::string name(tables.value(i, 0));
+        db.exec("ALTER TABLE " + PgConnection::quoted(name) + " ADD COLUMN _changed xid8 NOT NULL DEFAULT pg_current_xact_id()");
+        trackChanges(db, name);
     }
+}
+
+}  // namespace
+
+std::string lockHolders(PgConnection& db, int classId, const std::string& objectIdSql, const PgParams& params) {
+    const PgResult holders = db.exec(
+        "SELECT DISTINCT coalesce(nullif(a.application_name, ''), 'программа'), coalesce(host(a.client_addr), 'этот компьютер'), "
+        "a.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
+        "l.classid = " + std::to_string(classId) + " AND l.objsubid = 2 AND l.pid <> pg_backend_pid()" +
+            (objectIdSql.empty() ? std::string() : " AND l.objid = (" + objectIdSql + ")::oid") + " ORDER BY a.pid",
+        params);
+    std::string who;
+    for (int i = 0; i < holders.rows(); ++i)
+        who += (who.empty() ? "" : "; ") + std::string(holders.value(i, 0)) + " (" + std::string(holders.value(i, 1)) +
+               ", процесс " + std::string(holders.value(i, 2)) + ")";
+    return who;
+}
+
+bool holdDatabaseShared(PgConnection& db) {
+    return db.exec("SELECT pg_try_advisory_lock_shared(" + std::to_string(kDatabaseLockClass) + ", 0)").value(0, 0) == "t";
+}
+
+void ensureServerCatalogue(PgConnection& db) {
+    if (db.exec("SELECT to_regclass('invoices_release') IS NOT NULL").value(0, 0) != "t") {
+        db.transaction([&] {
+            db.exec("CREATE TABLE invoices_release (release integer NOT NULL, instance uuid NOT NULL DEFAULT gen_random_uuid())");
+            db.exec("CREATE TABLE invoices_tables (position serial, name text PRIMARY KEY, file_name text NOT NULL, "
+                    "language_driver integer NOT NULL, generation uuid NOT NULL DEFAULT gen_random_uuid())");
+            db.exec("CREATE TABLE invoices_fields (table_name text NOT NULL REFERENCES invoices_tables(name) "
+                    "ON DELETE CASCADE, position integer NOT NULL, name text NOT NULL, type text NOT NULL, width integer NOT NULL, "
+                    "decimals integer NOT NULL, PRIMARY KEY (table_name, position))");
+            createChangeFunctions(db);
+            db.exec("INSERT INTO invoices_release (release) VALUES ($1)", {std::to_string(kServerSchemaRelease)});
+        });
+        return;
+    }
+    const PgResult release = db.exec("SELECT release FROM invoices_release");
+    const int found = release.rows() == 0 ? 0 : std::stoi(std::string(release.value(0, 0)));
+    if (found == kServerSchemaRelease) return;
+    const std::string releases = "База данных на сервере выпуска " + std::to_string(found) + ", программа ожидает выпуск " +
+                                 std::to_string(kServerSchemaRelease);
+    if (found != 1) throw DatabaseError(releases + (found > kServerSchemaRelease ? "; обновите программу" : ""));
+    db.transaction([&] {
+        // Every other copy must be gone: they hold the database's lock (or, of the older
+        // release, their tables' locks) while connected.
+        std::string others = lockHolders(db, kDatabaseLockClass, "", {});
+        const std::string ofTables = lockHolders(db, kTableLockClass, "", {});
+        if (!ofTables.empty() && others.find(ofTables) == std::string::npos) others += (others.empty() ? "" : "; ") + ofTables;
+        if (!others.empty() ||
+            db.exec("SELECT pg_try_advisory_xact_lock(" + std::to_string(kDatabaseLockClass) + ", 0)").value(0, 0) != "t")
+            throw DatabaseError(releases + ". Чтобы обновить её, закройте другие копии программы: " +
+                                (others.empty() ? std::string("другое подключение") : others));
+        upgradeFromRelease1(db);
+        db.exec("UPDATE invoices_release SET release = $1", {std::to_string(kServerSchemaRelease)});
+    });
 }
 
 std::vector<ServerTable> serverTables(PgConnection& db) {
@@ -103,13 +183,15 @@ void createServerTable(PgConnection& db, const ServerTable& table) {
     const std::string q = PgConnection::quoted(table.name);
     db.exec("DROP TABLE IF EXISTS " + q);
     db.exec("DELETE FROM invoices_tables WHERE name = $1", {table.name});
-    std::string columns = "_rec bigserial PRIMARY KEY, _version integer NOT NULL DEFAULT 1";
+    std::string columns =
+        "_rec bigserial PRIMARY KEY, _version integer NOT NULL DEFAULT 1, _changed xid8 NOT NULL DEFAULT pg_current_xact_id()";
     for (const FieldDef& f : table.fields) columns += ", " + columnOf(f);
     for (const FieldDef& f : table.fields)
         if (f.type == 'C') columns += ", " + PgConnection::quoted(sortKeyColumn(f)) + " bytea NOT NULL DEFAULT ''";
     db.exec("CREATE TABLE " + q + " (" + columns + ")");
     db.exec("INSERT INTO invoices_tables (name, file_name, language_driver) VALUES ($1, $2, $3)",
             {table.name, table.fileName, std::to_string(table.languageDriver)});
+    trackChanges(db, table.name);
     int position = 0;
     for (const FieldDef& f : table.fields)
         db.exec("INSERT INTO invoices_fields VALUES ($1, $2, $3, $4, $5, $6)",

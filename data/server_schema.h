@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "data/pg_connection.h"
 #include "data/record_store.h"
-
-class PgConnection;
 
 // The release of the tables' layout on a server; a server database of another release is
 // brought up (or refused) before it is used.
-inline constexpr int kServerSchemaRelease = 1;
+// Release 2 tracks changes: each row carries the transaction that last wrote it (_changed),
+// deleted rows leave their _rec in invoices_deleted, and every write notifies the other copies.
+inline constexpr int kServerSchemaRelease = 2;
 
 // A table as a server database keeps it: the name of its role ("goods", "invoice_lines"),
 // the file it stands for, and that file's layout and code page, so that a copy back to a
@@ -31,9 +32,27 @@ std::string serverTableName(const std::string& fileName);
 // the field's order is kept: "ОПИСАНИЕ#key".
 std::string sortKeyColumn(const FieldDef& field);
 
-// Creates the catalogue when it is missing and refuses (DatabaseError) a server database of
-// another release, naming the release found and the one expected.
+// The channel on which every write to a table of the program is told, with the table's name.
+inline constexpr const char* kChangesChannel = "invoices_changed";
+
+// Creates the catalogue when it is missing and brings a database of an older release up to
+// this one, in one transaction, while no other copy of the program is connected; refuses
+// (DatabaseError) a newer release, or an older one while other copies are connected, naming
+// the releases and the copies.
 void ensureServerCatalogue(PgConnection& db);
+
+// Held by every copy of the program for as long as it is connected to a database, so that an
+// upgrade of the tables' layout can tell whether others are: true when it is now held.
+bool holdDatabaseShared(PgConnection& db);
+// The other connections that hold the program's lock `classId`/`objectId` (a table's, the
+// database's), as the user may read them: "invoices host 1234 (этот компьютер, процесс 5678); …".
+std::string lockHolders(PgConnection& db, int classId, const std::string& objectIdSql, const PgParams& params);
+// The advisory lock spaces of the program: the database as a whole, each table's openings,
+// and each table's key numbering (the table's name hashed: kTableLockId).
+inline constexpr int kDatabaseLockClass = 73010;
+inline constexpr int kTableLockClass = 73011;
+inline constexpr int kNumberingLockClass = 73012;
+inline constexpr const char* kTableLockId = "hashtext($1) & 2147483647";
 
 // The tables the catalogue names, in the order they were created; empty without catalogue.
 std::vector<ServerTable> serverTables(PgConnection& db);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/errors.h"
@@ -17,30 +18,23 @@ std::string lower(std::string s) {
     return s;
 }
 
-__int128 parseWhole(std::string_view text) {
-    __int128 v = 0;
-    bool negative = false;
-    for (char c : text) {
-        if (c == '-') negative = true;
-        else if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-    }
-    return negative ? -v : v;
-}
-
-// The advisory locks of the program's tables: this space, the table's name hashed.
-constexpr const char* kLockKey = "73011, hashtext($1) & 2147483647";
-// The numbering of the program's tables: this space, the table's name hashed.
-constexpr const char* kNumberingKey = "73012, hashtext($1) & 2147483647";
 // How long a copy waits for a lock another copy holds (the numbering of a table, a row
 // being written) before it says so.
 constexpr const char* kLockWait = "5s";
 
+std::string lockKey() { return std::to_string(kTableLockClass) + ", " + kTableLockId; }
+std::string numberingKey() { return std::to_string(kNumberingLockClass) + ", " + kTableLockId; }
+
+// A numbering lock of the connection (let go here) or of the unit of work under way (let go
+// by the server when the unit ends).
 class ServerNumberingLock : public NumberingLock {
 public:
-    ServerNumberingLock(std::shared_ptr<PgConnection> db, std::string table) : db_(std::move(db)), table_(std::move(table)) {}
+    ServerNumberingLock(std::shared_ptr<ServerSession> session, std::string table)
+        : session_(std::move(session)), table_(std::move(table)) {}
     ~ServerNumberingLock() override {
+        if (!session_) return;
         try {
-            if (db_->alive()) db_->exec(std::string("SELECT pg_advisory_unlock(") + kNumberingKey + ")", {table_});
+            if (session_->db.alive()) session_->db.exec("SELECT pg_advisory_unlock(" + numberingKey() + ")", {table_});
         } catch (...) {
             // The server lets a connection's locks go when it ends.
         }
@@ -49,30 +43,52 @@ public:
     ServerNumberingLock& operator=(const ServerNumberingLock&) = delete;
 
 private:
-    std::shared_ptr<PgConnection> db_;
+    std::shared_ptr<ServerSession> session_;   // null: the unit's
     std::string table_;
 };
 
-}  // namespace
-
-void ServerStore::Fingerprint::add(const Row& r, int sign) {
-    count += sign;
-    ids += sign * static_cast<__int128>(r.id);
-    versions += sign * static_cast<__int128>(r.version);
-    products += sign * static_cast<__int128>(r.id) * r.version;
+std::vector<std::int64_t> idsOf(const PgResult& r, int column) {
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i) ids.push_back(std::stoll(std::string(r.value(i, column))));
+    return ids;
 }
 
-ServerStore::ServerStore(std::shared_ptr<PgConnection> db, const std::string& fileName, OpenMode mode)
-    : db_(std::move(db)), fileName_(fileName), mode_(mode) {
+}  // namespace
+
+// ---------------------------------------------------------------- the session
+
+ServerSession::ServerSession(const std::string& conninfo) : db(conninfo) {}
+
+void ServerSession::prepare() {
+    db.exec("SET DateStyle TO ISO, YMD");
+    db.exec("SELECT set_config('lock_timeout', $1, false)", {std::string(kLockWait)});
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    db.exec("SELECT set_config('application_name', $1, false)",
+            {"invoices " + std::string(host) + " " + std::to_string(::getpid())});
+    // A database with the program's tables must be of this release; one without them is
+    // left as it is (nothing is written by opening).
+    if (db.exec("SELECT to_regclass('invoices_release') IS NOT NULL").value(0, 0) != "t") return;
+    ensureServerCatalogue(db);
+    instance = std::string(db.exec("SELECT instance::text FROM invoices_release").value(0, 0));
+    holdDatabaseShared(db);
+    db.exec(std::string("LISTEN ") + kChangesChannel);
+}
+
+// ---------------------------------------------------------------- the store
+
+ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::string& fileName, OpenMode mode)
+    : session_(std::move(session)), fileName_(fileName), mode_(mode) {
     const std::string wanted = lower(fileName);
     bool found = false;
-    for (ServerTable& t : serverTables(*db_))
+    for (ServerTable& t : serverTables(db()))
         if (lower(t.fileName) == wanted || t.name == serverTableName(fileName)) {
             table_ = std::move(t);
             found = true;
             break;
         }
-    if (!found) throw DatabaseError("Таблица " + fileName + " не найдена в базе данных на сервере (" + db_->where() + ")");
+    if (!found) throw DatabaseError("Таблица " + fileName + " не найдена в базе данных на сервере (" + db().where() + ")");
     int offset = 0;
     for (FieldDef& f : table_.fields) {
         f.offset = offset;
@@ -82,10 +98,10 @@ ServerStore::ServerStore(std::shared_ptr<PgConnection> db, const std::string& fi
     codePage_ = &CodePage::forLanguageDriver(table_.languageDriver);
 
     quotedTable_ = PgConnection::quoted(table_.name);
-    std::string fieldColumns, keyColumns, values, sets;
+    std::string keyColumns, values, sets;
     int n = 0;
     for (const FieldDef& f : table_.fields) {
-        fieldColumns += (fieldColumns.empty() ? "" : ", ") + PgConnection::quoted(f.name);
+        fieldColumns_ += (fieldColumns_.empty() ? "" : ", ") + PgConnection::quoted(f.name);
         sets += (sets.empty() ? "" : ", ") + PgConnection::quoted(f.name) + " = $" + std::to_string(++n);
     }
     for (const FieldDef& f : table_.fields)
@@ -94,28 +110,39 @@ ServerStore::ServerStore(std::shared_ptr<PgConnection> db, const std::string& fi
             sets += ", " + PgConnection::quoted(sortKeyColumn(f)) + " = $" + std::to_string(++n) + "::bytea";
         }
     for (int i = 1; i <= n; ++i) values += (i > 1 ? ", $" : "$") + std::to_string(i);
-    columns_ = fieldColumns + keyColumns;
-    insertSql_ = "INSERT INTO " + quotedTable_ + " (" + columns_ + ") VALUES (" + values + ") RETURNING _rec, _version";
+    insertSql_ = "INSERT INTO " + quotedTable_ + " (" + fieldColumns_ + keyColumns + ") VALUES (" + values +
+                 ") RETURNING _rec, _version";
     updateSql_ = "UPDATE " + quotedTable_ + " SET " + sets + ", _version = _version + 1 WHERE _rec = $" +
                  std::to_string(n + 1) + " AND _version = $" + std::to_string(n + 2) + " RETURNING _version";
-    copySql_ = "COPY (SELECT _rec, _version, " + fieldColumns + " FROM " + quotedTable_ + " ORDER BY _rec) TO STDOUT";
+    copySql_ = "COPY (SELECT _rec, _version, " + fieldColumns_ + " FROM " + quotedTable_ + " ORDER BY _rec) TO STDOUT";
+    changedSql_ = "SELECT _rec, _version, " + fieldColumns_ + " FROM " + quotedTable_ +
+                  " WHERE _changed >= $1::xid8 ORDER BY _rec";
+    // What another copy wrote that this store does not hold, in one statement: the table's
+    // generation, then the rows written by transactions not seen, then the rows deleted since.
+    checkSql_ = "SELECT 0, generation::text, pg_snapshot_xmin(pg_current_snapshot())::text FROM invoices_tables WHERE name = $1 "
+                "UNION ALL SELECT 1, _rec::text, _version::text FROM " + quotedTable_ + " WHERE _changed >= $2::xid8 "
+                "UNION ALL SELECT 2, _rec::text, NULL FROM invoices_deleted WHERE table_name = $1 AND _changed >= $2::xid8";
 
     lock(mode);
     try {
-        readRows();
+        readAll();
     } catch (...) {
         unlock();
         throw;
     }
+    session_->stores.push_back(this);
 }
 
-ServerStore::~ServerStore() { unlock(); }
+ServerStore::~ServerStore() {
+    std::erase(session_->stores, this);
+    unlock();
+}
 
 bool ServerStore::tryLock(OpenMode mode) {
     const std::string sql = std::string(mode == OpenMode::Exclusive ? "SELECT pg_try_advisory_lock("
                                                                     : "SELECT pg_try_advisory_lock_shared(") +
-                            kLockKey + ")";
-    if (db_->exec(sql, {table_.name}).value(0, 0) != "t") return false;
+                            lockKey() + ")";
+    if (db().exec(sql, {table_.name}).value(0, 0) != "t") return false;
     locked_ = true;
     mode_ = mode;
     return true;
@@ -125,10 +152,10 @@ void ServerStore::unlock() noexcept {
     if (!locked_) return;
     locked_ = false;
     try {
-        if (db_->alive())
-            db_->exec(std::string(mode_ == OpenMode::Exclusive ? "SELECT pg_advisory_unlock("
+        if (db().alive())
+            db().exec(std::string(mode_ == OpenMode::Exclusive ? "SELECT pg_advisory_unlock("
                                                                : "SELECT pg_advisory_unlock_shared(") +
-                          kLockKey + ")",
+                          lockKey() + ")",
                       {table_.name});
     } catch (...) {
         // The server lets a connection's locks go when it ends.
@@ -146,20 +173,17 @@ bool ServerStore::reacquire(OpenMode mode) {
     }
 }
 
+bool ServerStore::lockAgain() {
+    if (!locked_) return true;
+    locked_ = false;
+    return tryLock(mode_);
+}
+
 void ServerStore::lock(OpenMode mode) {
     const bool exclusive = mode == OpenMode::Exclusive;
     if (tryLock(mode)) return;
     // Who holds it: the other copies' connections, as the server knows them.
-    const PgResult holders = db_->exec(
-        "SELECT coalesce(nullif(a.application_name, ''), 'программа'), coalesce(host(a.client_addr), 'этот компьютер'), a.pid "
-        "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
-        "l.classid = 73011 AND l.objid = (hashtext($1) & 2147483647)::oid AND l.objsubid = 2 AND l.pid <> pg_backend_pid() "
-        "ORDER BY a.pid",
-        {table_.name});
-    std::string who;
-    for (int i = 0; i < holders.rows(); ++i)
-        who += (who.empty() ? "" : "; ") + std::string(holders.value(i, 0)) + " (" + std::string(holders.value(i, 1)) +
-               ", процесс " + std::string(holders.value(i, 2)) + ")";
+    std::string who = lockHolders(db(), kTableLockClass, kTableLockId, {table_.name});
     if (who.empty()) who = "другое подключение";
     throw DatabaseError(std::string(exclusive ? "Таблица " + fileName_ + " открыта в другой копии программы: "
                                               : "Таблица " + fileName_ + " занята монопольно другой копией программы: ") +
@@ -179,53 +203,109 @@ PgParams ServerStore::valuesOf(std::string_view bytes, std::size_t row) const {
     return params;
 }
 
-// Reads every row again. A row this store holds keeps its record (bookmarks stay good); a new
-// one comes after the others; one gone from the server is hidden.
-void ServerStore::readRows() {
+std::pair<std::string, std::string> ServerStore::serverState() const {
+    const PgResult r = db().exec("SELECT pg_snapshot_xmin(pg_current_snapshot())::text, "
+                                 "(SELECT generation::text FROM invoices_tables WHERE name = $1)",
+                                 {table_.name});
+    return {std::string(r.value(0, 0)), std::string(r.value(0, 1))};
+}
+
+// Every row. The oldest running transaction is taken before the rows are: whatever the rows
+// do not show was written by it or a younger one, which the next reading asks for.
+void ServerStore::readAll() {
+    const auto [seen, generation] = serverState();
     const std::size_t columns = table_.fields.size() + 2;
-    std::string incoming;
-    std::vector<Row> incomingRows;
+    Incoming incoming;
     std::string bytes(static_cast<std::size_t>(length_), ' ');
-    db_->copyOut(copySql_, [&](std::string_view line) {
+    db().copyOut(copySql_, [&](std::string_view line) {
         const ServerRow values = parseCopyRow(line, columns);
         if (values.size() != columns || !values[0] || !values[1])
             throw DatabaseError("Таблица " + fileName_ + " на сервере не совпадает со своим описанием");
         for (std::size_t i = 0; i < table_.fields.size(); ++i) {
             const FieldDef& f = table_.fields[i];
-            storeServerValue(values[i + 2], f, *codePage_, fileName_, incomingRows.size(),
-                             bytes.data() + f.offset);
+            storeServerValue(values[i + 2], f, *codePage_, fileName_, incoming.rows.size(), bytes.data() + f.offset);
         }
-        incoming += bytes;
-        incomingRows.push_back(Row{std::stoll(*values[0]), std::stoll(*values[1])});
+        incoming.bytes += bytes;
+        incoming.rows.push_back(Row{std::stoll(*values[0]), std::stoll(*values[1])});
     });
+    if (generation != generation_) {
+        // Another table than the one held (cleared, copied anew): its rows are other rows.
+        block_.clear();
+        rows_.clear();
+        recordOf_.clear();
+        generation_ = generation;
+    }
+    take(incoming, {}, true);
+    seen_ = seen;
+    readWhole_ = false;
+}
 
+// What was written since the last reading: the rows of transactions it did not see, and the
+// deletions recorded since.
+void ServerStore::readChanges() {
+    const auto [seen, generation] = serverState();
+    if (generation != generation_) return readAll();
+    const PgResult changed = db().exec(changedSql_, {seen_});
+    const PgResult gone = db().exec("SELECT _rec FROM invoices_deleted WHERE table_name = $1 AND _changed >= $2::xid8",
+                                    {table_.name, seen_});
+    const std::size_t columns = table_.fields.size() + 2;
+    if (static_cast<std::size_t>(changed.columns()) != columns)
+        throw DatabaseError("Таблица " + fileName_ + " на сервере не совпадает со своим описанием");
+    Incoming incoming;
+    std::string bytes(static_cast<std::size_t>(length_), ' ');
+    for (int r = 0; r < changed.rows(); ++r) {
+        for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+            const FieldDef& f = table_.fields[i];
+            const int c = static_cast<int>(i) + 2;
+            const std::optional<std::string> value =
+                changed.isNull(r, c) ? std::nullopt : std::optional<std::string>(std::string(changed.value(r, c)));
+            storeServerValue(value, f, *codePage_, fileName_, incoming.rows.size(), bytes.data() + f.offset);
+        }
+        incoming.bytes += bytes;
+        incoming.rows.push_back(Row{std::stoll(std::string(changed.value(r, 0))), std::stoll(std::string(changed.value(r, 1)))});
+    }
+    take(incoming, idsOf(gone, 0), false);
+    seen_ = seen;
+}
+
+void ServerStore::storeRow(const Incoming& incoming, std::size_t i, std::uint32_t rec) {
     const std::size_t len = static_cast<std::size_t>(length_);
-    std::vector<bool> seen(rows_.size(), false);
-    Fingerprint fingerprint;
-    for (std::size_t i = 0; i < incomingRows.size(); ++i) {
-        const Row& r = incomingRows[i];
+    rows_[rec] = incoming.rows[i];
+    block_[slot(rec)] = ' ';
+    std::memcpy(block_.data() + slot(rec) + 1, incoming.bytes.data() + i * len, len);
+}
+
+// Takes rows in: a row this store holds keeps its record (bookmarks stay good), a new one comes
+// after the others; the rows `gone`, and with `whole` every row not among them, are hidden.
+void ServerStore::take(Incoming& incoming, const std::vector<std::int64_t>& gone, bool whole) {
+    const std::size_t len = static_cast<std::size_t>(length_);
+    std::vector<bool> seen(whole ? rows_.size() : 0, false);
+    for (std::size_t i = 0; i < incoming.rows.size(); ++i) {
+        const Row& r = incoming.rows[i];
         std::uint32_t rec = 0;
         if (const auto it = recordOf_.find(r.id); it != recordOf_.end()) {
             rec = it->second;
-            seen[rec] = true;
         } else {
+            // A row hidden here but on the server still (a deletion undone) comes back in its
+            // record; one not held at all is added.
             rec = static_cast<std::uint32_t>(rows_.size());
             block_.append(len + 1, ' ');
             rows_.push_back(r);
-            seen.push_back(true);
+            if (whole) seen.push_back(false);
             recordOf_.emplace(r.id, rec);
         }
-        rows_[rec] = r;
-        block_[slot(rec)] = ' ';
-        std::memcpy(block_.data() + slot(rec) + 1, incoming.data() + i * len, len);
-        fingerprint.add(r, 1);
+        if (whole) seen[rec] = true;
+        storeRow(incoming, i, rec);
     }
-    for (std::uint32_t rec = 0; rec < seen.size(); ++rec)
-        if (!seen[rec] && block_[slot(rec)] != '*') {
-            block_[slot(rec)] = '*';
-            recordOf_.erase(rows_[rec].id);
-        }
-    fingerprint_ = fingerprint;
+    const auto hide = [&](std::uint32_t rec) {
+        block_[slot(rec)] = '*';
+        recordOf_.erase(rows_[rec].id);
+    };
+    for (const std::int64_t id : gone)
+        if (const auto it = recordOf_.find(id); it != recordOf_.end()) hide(it->second);
+    if (whole)
+        for (std::uint32_t rec = 0; rec < seen.size(); ++rec)
+            if (!seen[rec] && block_[slot(rec)] != '*') hide(rec);
 }
 
 void ServerStore::refused(const std::exception& e, const char* what, std::uint32_t rec) const {
@@ -237,9 +317,18 @@ void ServerStore::refused(const std::exception& e, const char* what, std::uint32
 
 std::string ServerStore::changedByOther(std::uint32_t rec) const {
     const bool gone =
-        db_->exec("SELECT 1 FROM " + quotedTable_ + " WHERE _rec = $1", {std::to_string(rows_[rec].id)}).rows() == 0;
+        db().exec("SELECT 1 FROM " + quotedTable_ + " WHERE _rec = $1", {std::to_string(rows_[rec].id)}).rows() == 0;
     return "Запись изменена другим пользователем: таблица " + fileName_ + ", запись " + std::to_string(rec + 1) +
            (gone ? " удалена" : "") + ". Обновите таблицу, чтобы увидеть её такой, какая она теперь.";
+}
+
+void ServerStore::wrote() {
+    if (session_->unitDepth > 0) wroteInUnit_ = true;
+}
+
+void ServerStore::unitEnded(bool undone) {
+    if (undone && wroteInUnit_) readWhole_ = true;
+    wroteInUnit_ = false;
 }
 
 void ServerStore::writeRecord(std::uint32_t rec, std::string_view bytes) {
@@ -250,15 +339,14 @@ void ServerStore::writeRecord(std::uint32_t rec, std::string_view bytes) {
     params.push_back(std::to_string(rows_[rec].version));
     std::int64_t version = 0;
     try {
-        const PgResult result = db_->exec(updateSql_, params);
+        const PgResult result = db().exec(updateSql_, params);
         if (result.rows() == 0) throw DatabaseError(changedByOther(rec));
         version = std::stoll(std::string(result.value(0, 0)));
     } catch (const ServerError& e) {
         refused(e, " не записана на сервер: ", rec);
     }
-    fingerprint_.add(rows_[rec], -1);
+    wrote();
     rows_[rec].version = version;
-    fingerprint_.add(rows_[rec], 1);
     std::memcpy(block_.data() + slot(rec) + 1, bytes.data(), static_cast<std::size_t>(length_));
 }
 
@@ -267,34 +355,34 @@ std::uint32_t ServerStore::appendRecord(std::string_view bytes) {
     const PgParams params = valuesOf(bytes, rec);
     Row row;
     try {
-        const PgResult result = db_->exec(insertSql_, params);
+        const PgResult result = db().exec(insertSql_, params);
         row.id = std::stoll(std::string(result.value(0, 0)));
         row.version = std::stoll(std::string(result.value(0, 1)));
     } catch (const ServerError& e) {
         refused(e, " не добавлена на сервер: ", rec);
     }
+    wrote();
     block_ += ' ';
     block_.append(bytes.data(), static_cast<std::size_t>(length_));
     rows_.push_back(row);
     recordOf_.emplace(row.id, rec);
-    fingerprint_.add(row, 1);
     return rec;
 }
 
 void ServerStore::markDeleted(std::uint32_t rec) {
     if (rec >= recordCount() || isDeleted(rec)) return;
     try {
-        const PgResult result = db_->exec("DELETE FROM " + quotedTable_ + " WHERE _rec = $1 AND _version = $2",
+        const PgResult result = db().exec("DELETE FROM " + quotedTable_ + " WHERE _rec = $1 AND _version = $2",
                                           {std::to_string(rows_[rec].id), std::to_string(rows_[rec].version)});
         // A row another copy deleted first is as good as deleted; one it changed is not
         // deleted unseen.
         if (result.affected() == 0 &&
-            db_->exec("SELECT 1 FROM " + quotedTable_ + " WHERE _rec = $1", {std::to_string(rows_[rec].id)}).rows() > 0)
+            db().exec("SELECT 1 FROM " + quotedTable_ + " WHERE _rec = $1", {std::to_string(rows_[rec].id)}).rows() > 0)
             throw DatabaseError(changedByOther(rec));
     } catch (const ServerError& e) {
         refused(e, " не удалена на сервере: ", rec);
     }
-    fingerprint_.add(rows_[rec], -1);
+    wrote();
     recordOf_.erase(rows_[rec].id);
     block_[slot(rec)] = '*';
 }
@@ -316,33 +404,57 @@ void ServerStore::pack() {
 }
 
 void ServerStore::empty() {
+    std::string generation;
     try {
-        db_->transaction([&] { db_->exec("DELETE FROM " + quotedTable_); });
+        // TRUNCATE is undone with its transaction; the table's new generation tells every copy
+        // that what it kept of the old rows is void, so their deletions need no record.
+        db().transaction([&] {
+            db().exec("TRUNCATE " + quotedTable_);
+            db().exec("DELETE FROM invoices_deleted WHERE table_name = $1", {table_.name});
+            generation = std::string(db().exec("UPDATE invoices_tables SET generation = gen_random_uuid() WHERE name = $1 "
+                                               "RETURNING generation::text",
+                                               {table_.name})
+                                         .value(0, 0));
+        });
     } catch (const ServerError& e) {
         throw DatabaseError("Таблица " + fileName_ + " не очищена на сервере: " + e.what());
     }
+    wrote();
     block_.clear();
     rows_.clear();
     recordOf_.clear();
-    fingerprint_ = Fingerprint{};
+    generation_ = generation;
 }
 
-void ServerStore::reload() { readRows(); }
-
-ServerStore::Fingerprint ServerStore::serverFingerprint() const {
-    const PgResult r = db_->exec("SELECT count(*), coalesce(sum(_rec), 0), coalesce(sum(_version), 0), "
-                                 "coalesce(sum(_rec::numeric * _version), 0) FROM " + quotedTable_);
-    Fingerprint f;
-    f.count = parseWhole(r.value(0, 0));
-    f.ids = parseWhole(r.value(0, 1));
-    f.versions = parseWhole(r.value(0, 2));
-    f.products = parseWhole(r.value(0, 3));
-    return f;
+void ServerStore::reload() {
+    if (readWhole_) readAll();
+    else readChanges();
 }
 
 bool ServerStore::changedOnDisk() const {
+    if (readWhole_) return true;
     try {
-        return !(serverFingerprint() == fingerprint_);
+        const PgResult r = db().exec(checkSql_, {table_.name, seen_});
+        std::string seen;
+        bool changed = false;
+        for (int i = 0; i < r.rows() && !changed; ++i) {
+            const std::string_view what = r.value(i, 0);
+            if (what == "0") {
+                changed = r.value(i, 1) != generation_;
+                seen = std::string(r.value(i, 2));
+                continue;
+            }
+            const std::int64_t id = std::stoll(std::string(r.value(i, 1)));
+            const auto it = recordOf_.find(id);
+            if (what == "1")
+                changed = it == recordOf_.end() || std::to_string(rows_[it->second].version) != r.value(i, 2);
+            else
+                changed = it != recordOf_.end();
+        }
+        if (seen.empty()) return true;   // the table is gone from the catalogue
+        // Nothing new up to the statement's snapshot: the next question starts from there.
+        if (!changed) seen_ = seen;
+        return changed;
     } catch (const DatabaseError&) {
         return true;   // cannot tell: reading again says why
     }
@@ -350,36 +462,80 @@ bool ServerStore::changedOnDisk() const {
 
 // ---------------------------------------------------------------- the factory
 
-ServerStoreFactory::ServerStoreFactory(const std::string& conninfo) : db_(std::make_shared<PgConnection>(conninfo)) {
-    db_->exec("SET DateStyle TO ISO, YMD");
-    db_->exec("SELECT set_config('lock_timeout', $1, false)", {std::string(kLockWait)});
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    db_->exec("SELECT set_config('application_name', $1, false)",
-              {"invoices " + std::string(host) + " " + std::to_string(::getpid())});
-    // A database with the program's tables must be of this release; one without them is
-    // left as it is (nothing is written by opening).
-    if (db_->exec("SELECT to_regclass('invoices_release') IS NOT NULL").value(0, 0) == "t") ensureServerCatalogue(*db_);
+ServerStoreFactory::ServerStoreFactory(const std::string& conninfo)
+    : session_(std::make_shared<ServerSession>(conninfo)) {
+    session_->prepare();
 }
 
 std::unique_ptr<RecordStore> ServerStoreFactory::open(const std::string& fileName, OpenMode mode) {
-    return std::make_unique<ServerStore>(db_, fileName, mode);
+    return std::make_unique<ServerStore>(session_, fileName, mode);
 }
 
 std::unique_ptr<NumberingLock> ServerStoreFactory::lockNumbering(const std::string& fileName) {
     const std::string table = serverTableName(fileName);
+    const bool inUnit = session_->unitDepth > 0;
     try {
-        db_->exec(std::string("SELECT pg_advisory_lock(") + kNumberingKey + ")", {table});
+        session_->db.exec(std::string(inUnit ? "SELECT pg_advisory_xact_lock(" : "SELECT pg_advisory_lock(") +
+                              numberingKey() + ")",
+                          {table});
     } catch (const ServerError& e) {
         if (e.sqlState() != "55P03") throw;
         throw DatabaseError("Новая запись таблицы " + fileName + " не получила номер: другая копия программы нумерует её уже " +
-                            kLockWait + " (" + db_->where() + ")");
+                            kLockWait + " (" + session_->db.where() + ")");
     }
-    return std::make_unique<ServerNumberingLock>(db_, table);
+    return std::make_unique<ServerNumberingLock>(inUnit ? nullptr : session_, table);
 }
 
-std::string ServerStoreFactory::description() const { return "сервер: " + db_->where(); }
+std::string ServerStoreFactory::description() const { return "сервер: " + session_->db.where(); }
 
 bool ServerStoreFactory::holds(const std::string& fileName) {
-    return db_->exec("SELECT to_regclass($1) IS NOT NULL", {PgConnection::quoted(serverTableName(fileName))}).value(0, 0) == "t";
+    return session_->db.exec("SELECT to_regclass($1) IS NOT NULL", {PgConnection::quoted(serverTableName(fileName))})
+               .value(0, 0) == "t";
+}
+
+void ServerStoreFactory::runAsOne(const std::function<void()>& action) {
+    if (session_->unitDepth > 0) return action();   // part of the unit under way
+    session_->db.exec("BEGIN");
+    session_->unitDepth = 1;
+    bool undone = true;
+    try {
+        action();
+        session_->db.exec("COMMIT");
+        undone = false;
+    } catch (...) {
+        session_->db.rollbackQuietly();
+        session_->unitDepth = 0;
+        for (ServerStore* s : session_->stores) s->unitEnded(true);
+        throw;
+    }
+    session_->unitDepth = 0;
+    for (ServerStore* s : session_->stores) s->unitEnded(undone);
+}
+
+std::vector<std::string> ServerStoreFactory::takeChangedTables() {
+    std::vector<std::string> files;
+    for (const std::string& table : session_->db.takeNotifications()) {
+        auto known = std::find_if(fileNames_.begin(), fileNames_.end(), [&](const auto& p) { return p.first == table; });
+        if (known == fileNames_.end()) {
+            const PgResult r = session_->db.exec("SELECT file_name FROM invoices_tables WHERE name = $1", {table});
+            if (r.rows() == 0) continue;
+            known = fileNames_.insert(fileNames_.end(), {table, std::string(r.value(0, 0))});
+        }
+        if (std::find(files.begin(), files.end(), known->second) == files.end()) files.push_back(known->second);
+    }
+    return files;
+}
+
+void ServerStoreFactory::reconnect() {
+    session_->db.reconnect();
+    session_->unitDepth = 0;
+    session_->prepare();
+    std::string lost;
+    for (ServerStore* s : session_->stores) {
+        s->unitEnded(true);
+        if (!s->lockAgain()) lost += (lost.empty() ? "" : ", ") + s->fileName();
+    }
+    if (!lost.empty())
+        throw DatabaseError("Подключение к серверу восстановлено, но таблицы " + lost +
+                            " заняты другой копией программы. Закройте их там и повторите.");
 }

@@ -1,8 +1,10 @@
 // Where the table components' records live: the stores of a database other than the folder of table files the component names.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/record_store.h"
 
@@ -33,6 +35,25 @@ public:
     virtual std::string description() const = 0;
     // Whether the database has the table the program knows as file `fileName`.
     virtual bool holds(const std::string& fileName) = 0;
+
+    // Runs `action` as one unit of work: where the tables are on a server, one transaction, so
+    // that what it writes is there whole or not at all. A failure undoes the unit's writes on
+    // the server and is thrown on; the tables it wrote read the server anew when they are next
+    // refreshed or opened. A unit begun inside another is part of it.
+    virtual void runAsOne(const std::function<void()>& action) { action(); }
+    // Whether a deleted record stays in its table until the table is packed (a table file's
+    // does; a server's goes at once).
+    virtual bool keepsDeletedRecords() const { return true; }
+
+    // Where other copies write the same tables: the socket on which the database tells their
+    // writes (-1 where it does not), and the tables they wrote since the last call, by the
+    // file names the program knows them by.
+    virtual int changeSocket() const { return -1; }
+    virtual std::vector<std::string> takeChangedTables() { return {}; }
+    // Whether the connection to the database is lost; reconnect() tries it again (a
+    // DatabaseError says why it failed) and takes back what the stores held.
+    virtual bool connectionLost() const { return false; }
+    virtual void reconnect() {}
 };
 
 // The stores of the tables of `directory` (a database folder as the program names it, with or

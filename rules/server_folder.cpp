@@ -36,6 +36,12 @@ public:
         return local(fileName) ? nullptr : server_.lockNumbering(fileName);
     }
     std::string description() const override { return server_.description(); }
+    void runAsOne(const std::function<void()>& action) override { server_.runAsOne(action); }
+    bool keepsDeletedRecords() const override { return false; }
+    int changeSocket() const override { return server_.changeSocket(); }
+    std::vector<std::string> takeChangedTables() override { return server_.takeChangedTables(); }
+    bool connectionLost() const override { return server_.connectionLost(); }
+    void reconnect() override { server_.reconnect(); }
     bool holds(const std::string& fileName) override {
         std::error_code ec;
         return local(fileName) ? fs::exists(localPath(fileName), ec) : server_.holds(fileName);
