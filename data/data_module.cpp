@@ -133,8 +133,21 @@ void TDM::Table7NewRecord(TTable& table) {
 void TDM::Table7BeforeDelete(TTable& table) {}
 
 void TDM::runAsOne(const std::function<void()>& action) {
-    if (const std::shared_ptr<StoreFactory> stores = Table6.storeFactory()) stores->runAsOne(action);
-    else action();
+    const std::shared_ptr<StoreFactory> stores = Table6.storeFactory();
+    if (!stores) return action();
+    try {
+        stores->runAsOne(action);
+    } catch (...) {
+        // The unit's writes are undone on the server: the tables show it again as it is, all
+        // but one holding what is being typed.
+        for (TTable* t : tables())
+            if (t->active() && t->state() == TableState::Browse) try {
+                    t->refresh();
+                } catch (const std::exception&) {
+                    // The failure of the unit is what the user is told.
+                }
+        throw;
+    }
 }
 
 void TDM::settlePacks(bool wait) {

@@ -1,6 +1,8 @@
 // The small shared routines through which the program reopens, searches and packs tables (RoundFixed is in money.h).
 #include "data/dataset_routines.h"
 
+#include "data/store_factory.h"
+
 #include <exception>
 
 #include "data/errors.h"
@@ -81,6 +83,11 @@ void pack(TTable& table, Messages& messages, bool inBackground) {
 void PackTable(TTable& table, Messages& messages) { pack(table, messages, false); }
 
 void PackTableInBackground(TTable& table, Messages& messages) { pack(table, messages, true); }
+
+bool keepsDeletedRecords(const TTable& table) {
+    const std::shared_ptr<StoreFactory> stores = table.storeFactory();
+    return !stores || stores->keepsDeletedRecords();
+}
 
 std::string ReopenAfterFailure(TTable& table, bool exclusive) {
     if (table.active() && table.exclusive() == exclusive) return {};

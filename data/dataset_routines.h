@@ -39,6 +39,10 @@ void PackTableInBackground(TTable& table, Messages& messages);
 // into a record is dropped by the close: the caller saves it first.
 void HoldTablesForWriting(const std::vector<TTable*>& tables);
 
+// Whether the table's deleted records stay in it until it is packed (a table file's do; a
+// server's go at once, and the server has nothing to pack).
+bool keepsDeletedRecords(const TTable& table);
+
 // Opens a table again after a step on it failed, with the exclusive flag given, so that no
 // window is left on a closed table unawares. Returns what the user must be told when it
 // cannot be opened either (it then stays closed until an action opens it): empty otherwise.

@@ -83,6 +83,23 @@ bool clearTables(TDM& dm, TableSet set, Messages& messages) {
     // Every file of the set is held for this program alone, and known to be writable, before
     // the first is emptied: a file that cannot be emptied leaves all of them as they were.
     HoldTablesForWriting(tables);
+    if (!keepsDeletedRecords(*tables.front())) {
+        // On a server the set is emptied in one transaction, and the tables are shared again
+        // at once: no file is replaced under another copy.
+        try {
+            dm.runAsOne([&] {
+                for (TTable* t : tables) t->emptyTable();
+            });
+        } catch (const std::exception&) {
+            std::string notes;
+            for (TTable* t : tables) notes += ReopenAfterFailure(*t, false);
+            RethrowWithNotes(notes);
+        }
+        std::string notes;
+        for (TTable* t : tables) notes += ReopenAfterFailure(*t, false);
+        if (!notes.empty()) throw DatabaseError("Таблицы очищены." + notes);
+        return true;
+    }
     // Headers and lines are emptied file by file: a note beside them says the clearing is
     // under way until both are empty, so that one cut short is finished at the next start,
     // never leaving lines whose headers are gone (a new invoice would take their key).
@@ -106,6 +123,7 @@ bool clearTables(TDM& dm, TableSet set, Messages& messages) {
 
 bool finishCutShortClearing(TDM& dm, Messages& messages) {
     const std::vector<TTable*> tables = tablesOf(dm, TableSet::Invoices);
+    if (!keepsDeletedRecords(*tables.front())) return false;   // a server's clearing is one transaction
     const std::string note = clearingNote(*tables.front());
     std::error_code ec;
     if (!std::filesystem::exists(note, ec)) return false;
@@ -122,6 +140,10 @@ bool finishCutShortClearing(TDM& dm, Messages& messages) {
 }
 
 void packTables(TDM& dm, TableSet set, Messages& messages) {
+    if (!keepsDeletedRecords(*tablesOf(dm, set).front())) {
+        messages.showMessage("База данных на сервере не хранит удалённых записей: упаковывать таблицы не нужно.");
+        return;
+    }
     for (TTable* t : tablesOf(dm, set)) {
         saveChange(*t);
         try {

@@ -80,17 +80,21 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
     dm_.Table5.setIndexFieldNames("КЛИЕНТ");
 
     TTable& header = dm_.Table6;
-    header.append();   // saved at once with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order
-    // A key taken again after its invoice was deleted starts without that invoice's data.
-    removeKeyedRecord(databaseDirectory_, kInvoiceDataFile, "ЗАКАЗ", header.fieldByName("ЗАКАЗ").asInteger());
-    header.edit();
-    const std::string day = formatDate(startDate);
-    header.fieldByName("ДАТА_РАЗ").setAsString(day);
-    header.fieldByName("ДАТА_ОПЛ").setAsString(day);
-    if (showOrderDate) showOrderDate(day);
-    header.post();
+    // The header and its first line are one unit: on a server, no other copy ever sees the
+    // one without the other.
+    dm_.runAsOne([&] {
+        header.append();   // saved at once with the next ЗАКАЗ and НОМЕР_Ф, in ЗАКАЗ order
+        // A key taken again after its invoice was deleted starts without that invoice's data.
+        removeKeyedRecord(databaseDirectory_, kInvoiceDataFile, "ЗАКАЗ", header.fieldByName("ЗАКАЗ").asInteger());
+        header.edit();
+        const std::string day = formatDate(startDate);
+        header.fieldByName("ДАТА_РАЗ").setAsString(day);
+        header.fieldByName("ДАТА_ОПЛ").setAsString(day);
+        if (showOrderDate) showOrderDate(day);
+        header.post();
 
-    addLine();
+        addLine();
+    });
 }
 
 void InvoiceRules::addLine() {
@@ -144,10 +148,13 @@ void InvoiceRules::copyClientToHeader() {
 void InvoiceRules::totalAction() {
     TTable& header = dm_.Table6;
     const std::int64_t key = parseInteger(header.fieldByName("ЗАКАЗ").asString());
-    const Extended total = RecalcOrder(key);
-    header.edit();
-    header.fieldByName("СУМ_С_НДС").setAsFloat(static_cast<double>(total));
-    header.post();
+    // The lines and the total they make are one unit: on a server, together or not at all.
+    dm_.runAsOne([&] {
+        const Extended total = RecalcOrder(key);
+        header.edit();
+        header.fieldByName("СУМ_С_НДС").setAsFloat(static_cast<double>(total));
+        header.post();
+    });
 }
 
 Extended InvoiceRules::RecalcOrder(std::int64_t key) {
@@ -239,6 +246,7 @@ void InvoiceRules::deleteInvoice(Messages& messages) {
     }
     const std::string keyText = header.fieldByName("ЗАКАЗ").asString();
     const std::int64_t key = header.fieldByName("ЗАКАЗ").asInteger();
+    if (!keepsDeletedRecords(header)) return deleteInvoiceOnServer(key, keyText, messages);
 
     // Both files are held for this program alone, and known to be writable, before the first
     // mark is written: a deletion that could not be finished does not start. The invoice then
@@ -277,6 +285,34 @@ void InvoiceRules::deleteInvoice(Messages& messages) {
     // The deleted records are hidden at once; the new files are written on helper threads.
     PackTableInBackground(header, messages);
     PackTableInBackground(lines, messages);
+    Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", next, true, messages);
+    narrowLinesToInvoice(header.isEmpty() ? std::string() : header.fieldByName("ЗАКАЗ").asString());
+}
+
+// On a server the header and its lines go in one transaction, while the other copies keep
+// their tables open: there is no file to hold, and nothing to pack.
+void InvoiceRules::deleteInvoiceOnServer(std::int64_t key, const std::string& keyText, Messages& messages) {
+    TTable& header = dm_.Table6;
+    TTable& lines = dm_.Table7;
+    std::int64_t next = 0;
+    try {
+        dm_.runAsOne([&] {
+            if (!goBackToInvoice(header, key, messages))
+                throw DatabaseError("Фактура не удалена: её больше нет в таблице " + header.tableName());
+            header.deleteRecord();
+            next = header.isEmpty() ? 0 : header.fieldByName("ЗАКАЗ").asInteger();
+            narrowLinesToInvoice(keyText);
+            lines.first();
+            while (!lines.isEmpty()) lines.deleteRecord();
+        });
+    } catch (const std::exception&) {
+        try {
+            if (header.active() && goBackToInvoice(header, key, messages)) narrowLinesToInvoice(keyText);
+        } catch (const std::exception&) {
+            // The failure that stopped the deletion is what the user is told.
+        }
+        RethrowWithNotes("\nФактура не удалена.");
+    }
     Goto_Key_I(header, "ЗАКАЗ", "ЗАКАЗ", next, true, messages);
     narrowLinesToInvoice(header.isEmpty() ? std::string() : header.fieldByName("ЗАКАЗ").asString());
 }

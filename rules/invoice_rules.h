@@ -113,6 +113,8 @@ public:
     // one, the lines narrowed to it. A table held by another program or not writable stops the
     // deletion before any mark, with the engine's message naming it: the invoice stays whole
     // and current, both tables open shared.
+    // On a server database the header and the lines go in one transaction, the other copies
+    // keeping their tables open; a failure leaves the invoice whole and current.
     void deleteInvoice(Messages& messages);
 
     // At the start, with both invoice tables just opened: finishes a deletion that was cut
@@ -125,6 +127,8 @@ public:
     bool mendCutShortDeletions();
 
 private:
+    void deleteInvoiceOnServer(std::int64_t key, const std::string& keyText, Messages& messages);
+
     TDM& dm_;
     std::string databaseDirectory_;
     LineGridLink* lineGrid_;
