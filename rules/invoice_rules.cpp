@@ -153,7 +153,14 @@ void InvoiceRules::totalAction() {
         const Extended total = RecalcOrder(key);
         header.edit();
         header.fieldByName("СУМ_С_НДС").setAsFloat(static_cast<double>(total));
-        header.post();
+        try {
+            header.post();
+        } catch (const std::exception&) {
+            // The total is the rule's own edit: refused (another copy changed the header), it
+            // goes, and the header shows what is on the server.
+            if (!keepsDeletedRecords(header)) header.cancel();
+            throw;
+        }
     });
 }
 

@@ -219,3 +219,52 @@ TEST_F(ServerStoreTest, AWriteTheServerRefusesLeavesTheStoreAsItWas) {
     EXPECT_EQ(std::string(store.record(0), static_cast<std::size_t>(store.recordLength())), before);
     EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people"), Strings({"семь"}));
 }
+
+TEST_F(ServerStoreTest, ADatabaseOfTheFirstReleaseIsBroughtUpOnceNoOtherCopyIsConnected) {
+    {
+        auto a = copy();
+        add(*a, 1, "до обновления");
+    }
+    PgConnection db(server.conninfo());
+    for (const char* sql : {"DROP TRIGGER invoices_touch ON people", "DROP TRIGGER invoices_gone ON people",
+                            "DROP TRIGGER invoices_notify ON people", "ALTER TABLE people DROP COLUMN _changed",
+                            "DROP TABLE invoices_deleted", "ALTER TABLE invoices_release DROP COLUMN instance",
+                            "ALTER TABLE invoices_tables DROP COLUMN generation", "UPDATE invoices_release SET release = 1"})
+        db.exec(sql);
+    // A copy of the older program has the table open.
+    PgConnection older(server.conninfo() + " application_name=older");
+    older.exec("SELECT pg_advisory_lock_shared(73011, hashtext('people') & 2147483647)");
+    expectRefused([&] { copy(); }, "выпуска 1, программа ожидает выпуск 2. Чтобы обновить её, закройте другие копии программы: older");
+    older.exec("SELECT pg_advisory_unlock_all()");
+
+    auto a = copy();
+    auto b = copy();
+    EXPECT_EQ(a->fieldByName("ИМЯ").asString(), "до обновления");
+    rename(*a, "после обновления");
+    EXPECT_TRUE(b->store()->changedOnDisk());
+    b->refresh();
+    EXPECT_EQ(b->fieldByName("ИМЯ").asString(), "после обновления");
+
+    db.exec("UPDATE invoices_release SET release = 3");
+    expectRefused([&] { copy(); }, "выпуска 3, программа ожидает выпуск 2; обновите программу");
+}
+
+TEST_F(ServerStoreTest, AUnitOfWorkThatFailsLeavesNothingOnTheServerAndTheTableShowsItAgain) {
+    auto a = copy();
+    add(*a, 1, "был");
+    auto stores = a->storeFactory();
+    EXPECT_THROW(stores->runAsOne([&] {
+                     add(*a, 2, "пропадёт");
+                     rename(*a, "тоже пропадёт");
+                     throw DatabaseError("отказ посреди работы");
+                 }),
+                 DatabaseError);
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY _rec"), Strings({"был"}));
+    EXPECT_TRUE(a->store()->changedOnDisk());
+    a->refresh();
+    Strings names;
+    for (a->first(); !a->eof(); a->next()) names.push_back(a->fieldByName("ИМЯ").asString());
+    EXPECT_EQ(names, Strings({"был"}));
+    add(*a, 3, "после");
+    EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY _rec"), Strings({"был", "после"}));
+}

@@ -13,8 +13,11 @@
 #include "data/schema.h"
 #include "data/server_store.h"
 #include "rules/document_tables.h"
+#include "rules/housekeeping.h"
+#include "rules/invoice_rules.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
+#include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "tools/database_copy.h"
 #include "tools/demo_data.h"
@@ -122,4 +125,59 @@ TEST_F(TwoCopiesTest, CopiesAddingGoodsAtOnceNeverGiveOneKeyTwice) {
     const std::vector<long long> k = keys("goods", "ТОВАР");
     EXPECT_EQ(k.size(), before + copies.size() * kEach);
     EXPECT_TRUE(unique(k));
+}
+
+TEST_F(TwoCopiesTest, AnInvoiceIsMadeTotalledAndDeletedInOneTransactionEachWhileTheOtherCopyKeepsItsTables) {
+    auto a = copy(), b = copy();
+    RecordingMessages messages;
+    messages.defaultAnswer = true;
+    InvoiceRules rules(*a, folder.dir());
+    rules.newInvoice(Date{2026, 3, 5});
+    const long long key = a->Table6.fieldByName("ЗАКАЗ").asInteger();
+    a->Table7.edit();
+    a->Table7.fieldByName("КОЛ_ВО").setAsInteger(3);
+    a->Table7.fieldByName("ЦЕНА_Р").setAsFloat(12.5);
+    a->Table7.post();
+    rules.totalAction();
+    PgConnection db(server.conninfo());
+    const auto total = [&] {
+        return std::string(db.exec("SELECT \"СУМ_С_НДС\"::text FROM invoices WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)})
+                               .value(0, 0));
+    };
+    EXPECT_EQ(total(), "37.50");
+
+    // A unit that fails leaves the server as it was: a total whose header another copy
+    // changed meanwhile is refused, and its lines keep their amounts.
+    b->Table6.refresh();
+    b->Table6.setIndexFieldNames("ЗАКАЗ");
+    b->Table6.last();
+    ASSERT_EQ(b->Table6.fieldByName("ЗАКАЗ").asInteger(), key);
+    b->Table6.edit();
+    b->Table6.fieldByName("ГОР_ПОЛ").setAsString("Тверь");
+    b->Table6.post();
+    a->Table7.edit();
+    a->Table7.fieldByName("КОЛ_ВО").setAsInteger(4);
+    a->Table7.post();
+    EXPECT_THROW(rules.totalAction(), DatabaseError);
+    EXPECT_EQ(total(), "37.50");
+    EXPECT_EQ(std::string(db.exec("SELECT sum(\"СУММА\")::text FROM invoice_lines WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)})
+                              .value(0, 0)),
+              "37.50");
+    a->Table6.refresh();
+    rules.totalAction();
+    EXPECT_EQ(total(), "50.00");
+
+    // The deletion needs no table of the other copy: both rows go at once.
+    rules.deleteInvoice(messages);
+    EXPECT_EQ(db.exec("SELECT 1 FROM invoices WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)}).rows(), 0);
+    EXPECT_EQ(db.exec("SELECT 1 FROM invoice_lines WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)}).rows(), 0);
+    EXPECT_TRUE(b->Table6.active());
+    b->Table6.refresh();
+    b->Table6.last();
+    EXPECT_NE(b->Table6.fieldByName("ЗАКАЗ").asInteger(), key);
+
+    // Packing has nothing to do on a server and says so.
+    packTables(*a, TableSet::Invoices, messages);
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_NE(messages.messages().back().find("не хранит удалённых записей"), std::string::npos);
 }
