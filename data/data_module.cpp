@@ -44,7 +44,7 @@ TDM::TDM(Messages* messages) {
     Table11.setTableName("FACTURA.DBF");
     Table14.setTableName("SV_FACT.DBF");
 
-    for (TTable* t : tables()) t->setMessages(messages);
+    for (TTable* t : allTables()) t->setMessages(messages);
 
     Table1.beforeInsert = [this](TTable& t) { Table1BeforeInsert(t); };
     Table1.afterInsert = [this](TTable& t) { Table1AfterInsert(t); };
@@ -64,7 +64,7 @@ void TDM::holdNumbering(TTable& table) {
 }
 
 void TDM::setStoreFactory(const std::shared_ptr<StoreFactory>& factory) {
-    for (TTable* t : tables()) t->setStoreFactory(factory);
+    for (TTable* t : allTables()) t->setStoreFactory(factory);
 }
 
 // --- goods: ТОВАР = last ТОВАР + 1
@@ -140,7 +140,7 @@ void TDM::runAsOne(const std::function<void()>& action) {
     } catch (...) {
         // The unit's writes are undone on the server: the tables show it again as it is, all
         // but one holding what is being typed.
-        for (TTable* t : tables())
+        for (TTable* t : allTables())
             if (t->active() && t->state() == TableState::Browse) try {
                     t->refresh();
                 } catch (const std::exception&) {
@@ -151,5 +151,5 @@ void TDM::runAsOne(const std::function<void()>& action) {
 }
 
 void TDM::settlePacks(bool wait) {
-    for (TTable* t : tables()) t->settlePack(wait);
+    for (TTable* t : allTables()) t->settlePack(wait);
 }

@@ -59,6 +59,9 @@ public:
     // on a server, one transaction; on the table files, as it comes.
     void runAsOne(const std::function<void()>& action);
 
+    // Every table component of the module.
+    std::array<TTable*, 7> allTables() { return {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14}; }
+
     // Settles the packs of the tables written on helper threads (waiting for them with
     // `wait`), telling a failed one.
     void settlePacks(bool wait);
@@ -70,7 +73,6 @@ private:
     void holdNumbering(TTable& table);
     std::unique_ptr<NumberingLock> numbering_;
 
-    std::array<TTable*, 7> tables() { return {&Table1, &Table5, &Table6, &Table7, &Table12, &Table11, &Table14}; }
 };
 
 // The one data module of the program; set by whoever creates it (the program start, a test).

@@ -23,6 +23,7 @@
 #include "invoices/main_window.h"
 #include "invoices/menu_tab.h"
 #include "invoices/payment_window.h"
+#include "invoices/server_changes.h"
 #include "reference/client_card.h"
 #include "reference/client_chooser.h"
 #include "reference/clients_tab.h"
@@ -90,6 +91,8 @@ Program::Program(const std::string& database, Messages* tableMessages) {
     form1_->menuTab()->setFontSettings(form3_.get());
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
     Form4 = form4_.get();
+    // What the other copies on a server write shows here without a refresh by hand.
+    if (server_) serverChanges_ = std::make_unique<ServerChanges>(*dm_, server_->stores());
 }
 
 std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Messages& messages) {
@@ -106,6 +109,7 @@ std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Me
 
 Program::~Program() {
     // A pack still being written is waited for, and a failure of it shown, while the windows stand.
+    serverChanges_.reset();
     setPackEndedNotifier(nullptr);
     dm_->settlePacks(true);
     // The windows go before the data module whose data sources they are bound to; a window

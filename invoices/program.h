@@ -8,6 +8,7 @@
 #include "rules/database_lock.h"
 
 class FolderQuestion;
+class ServerChanges;
 class ServerFolder;
 class Messages;
 class TDM;
@@ -97,4 +98,5 @@ private:
     std::unique_ptr<TForm10> form10_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<ServerChanges> serverChanges_;   // goes first: it refreshes the tables
 };

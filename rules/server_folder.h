@@ -23,6 +23,8 @@ public:
 
     // The private folder, with its trailing separator.
     const std::string& folder() const { return folder_; }
+    // The stores of the folder's tables.
+    const std::shared_ptr<StoreFactory>& stores() const { return stores_; }
     // "сервер: host … port … database … user …", never a password.
     std::string description() const;
 

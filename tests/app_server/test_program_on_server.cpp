@@ -1,4 +1,4 @@
-// The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's invoice, and a server that cannot be reached.
+// The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's writes shown within a second, and a server that cannot be reached.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -144,7 +145,7 @@ TEST_F(ProgramOnServerTest, ShowsTheServerWorksOnItsTablesAndPrintsIntoFilesOfIt
     EXPECT_FALSE(fs::exists(folder));
 }
 
-TEST_F(ProgramOnServerTest, AnInvoiceOfAnotherCopyIsSeenAfterARefresh) {
+TEST_F(ProgramOnServerTest, WhatAnotherCopyWritesShowsWithinASecondAndAnEditIsLeftAlone) {
     start();
     const int before = dm().Table6.recordCount();
     TDM other;
@@ -154,13 +155,33 @@ TEST_F(ProgramOnServerTest, AnInvoiceOfAnotherCopyIsSeenAfterARefresh) {
     other.Table6.append();
     const long long key = other.Table6.fieldByName("ЗАКАЗ").asInteger();
 
-    EXPECT_EQ(dm().Table6.recordCount(), before);
-    dm().Table6.refresh();
-    EXPECT_EQ(dm().Table6.recordCount(), before + 1);
+    // No refresh by hand: the program hears of the write and reads the table again.
+    const auto waitFor = [](const std::function<bool()>& shown) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!shown() && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1000))
+            QTest::qWait(20);
+        return shown();
+    };
+    EXPECT_TRUE(waitFor([&] { return dm().Table6.recordCount() == before + 1; }));
     bool seen = false;
     for (dm().Table6.first(); !dm().Table6.eof(); dm().Table6.next())
         seen = seen || dm().Table6.fieldByName("ЗАКАЗ").asInteger() == key;
     EXPECT_TRUE(seen);
+
+    // A client being edited here keeps what is typed while another copy writes the table;
+    // the other's write shows once the edit is cancelled.
+    dm().Table5.first();
+    const std::string name = dm().Table5.fieldByName("КЛИЕНТ").asString();
+    dm().Table5.edit();
+    dm().Table5.fieldByName("КЛИЕНТ").setAsString("набирается");
+    other.Table5.append();
+    QTest::qWait(600);
+    EXPECT_EQ(dm().Table5.state(), TableState::Edit);
+    EXPECT_EQ(dm().Table5.fieldByName("КЛИЕНТ").asString(), "набирается");
+    const int clients = dm().Table5.recordCount();
+    dm().Table5.cancel();
+    EXPECT_TRUE(waitFor([&] { return dm().Table5.recordCount() == clients + 1; }));
+    EXPECT_EQ(dm().Table5.fieldByName("КЛИЕНТ").asString(), name);
 }
 
 TEST_F(ProgramOnServerTest, TheRatesClassifiersAndFurtherRequisitesAreTheServers) {

@@ -1,0 +1,66 @@
+// What other copies of the program write to a server database, shown here within a second: the tables they wrote are read again and their windows follow.
+#include "invoices/server_changes.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include "data/data_module.h"
+#include "data/store_factory.h"
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// How often the connection is looked at besides the socket's signal.
+constexpr int kPollMs = 250;
+
+}  // namespace
+
+ServerChanges::ServerChanges(TDM& dm, std::shared_ptr<StoreFactory> stores, QObject* parent)
+    : QObject(parent), dm_(dm), stores_(std::move(stores)) {
+    watchSocket();
+    timer_.setInterval(kPollMs);
+    connect(&timer_, &QTimer::timeout, this, &ServerChanges::poll);
+    timer_.start();
+}
+
+ServerChanges::~ServerChanges() = default;
+
+void ServerChanges::watchSocket() {
+    notifier_.reset();
+    const int socket = stores_->changeSocket();
+    if (socket < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &ServerChanges::poll);
+}
+
+void ServerChanges::reconnected() { watchSocket(); }
+
+void ServerChanges::poll() {
+    if (QApplication::activeModalWidget() || stores_->connectionLost()) return;
+    try {
+        for (const std::string& file : stores_->takeChangedTables()) pending_.insert(lower(file));
+    } catch (const std::exception&) {
+        return;   // the next action tells what went wrong with the connection
+    }
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        bool done = true;
+        for (TTable* t : dm_.allTables()) {
+            if (!t->active() || lower(t->tableName()) != *it) continue;
+            if (t->state() != TableState::Browse) {
+                done = false;   // refreshed once its edit is posted or cancelled
+                continue;
+            }
+            try {
+                t->refresh();
+            } catch (const std::exception&) {
+                // Shown when the user next works on the table.
+            }
+        }
+        it = done ? pending_.erase(it) : std::next(it);
+    }
+}
