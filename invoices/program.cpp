@@ -91,8 +91,12 @@ Program::Program(const std::string& database, Messages* tableMessages) {
     form1_->menuTab()->setFontSettings(form3_.get());
     form4_ = std::make_unique<TForm4>(*dm_, form1_.get(), form1_->invoiceTab()->DBEdit7);
     Form4 = form4_.get();
-    // What the other copies on a server write shows here without a refresh by hand.
-    if (server_) serverChanges_ = std::make_unique<ServerChanges>(*dm_, server_->stores());
+    // What the other copies on a server write shows here without a refresh by hand; a lost
+    // connection is offered to be made again.
+    if (server_) {
+        serverChanges_ = std::make_unique<ServerChanges>(*dm_, server_->stores());
+        setConnectionKeeper(serverChanges_.get());
+    }
 }
 
 std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Messages& messages) {
@@ -109,6 +113,7 @@ std::unique_ptr<Program> Program::start(const std::string& databaseDirectory, Me
 
 Program::~Program() {
     // A pack still being written is waited for, and a failure of it shown, while the windows stand.
+    if (serverChanges_) setConnectionKeeper(nullptr);
     serverChanges_.reset();
     setPackEndedNotifier(nullptr);
     dm_->settlePacks(true);

@@ -38,14 +38,33 @@ void ServerChanges::watchSocket() {
     connect(notifier_.get(), &QSocketNotifier::activated, this, &ServerChanges::poll);
 }
 
-void ServerChanges::reconnected() { watchSocket(); }
+bool ServerChanges::lost() const { return stores_->connectionLost(); }
+
+void ServerChanges::reconnect() {
+    try {
+        stores_->reconnect();
+    } catch (...) {
+        watchSocket();
+        throw;
+    }
+    watchSocket();
+    // What the others wrote meanwhile, and what this copy's last unit left undone.
+    for (TTable* t : dm_.allTables())
+        if (t->active() && t->state() == TableState::Browse) t->refresh();
+}
 
 void ServerChanges::poll() {
-    if (QApplication::activeModalWidget() || stores_->connectionLost()) return;
+    if (QApplication::activeModalWidget()) return;
     try {
-        for (const std::string& file : stores_->takeChangedTables()) pending_.insert(lower(file));
+        if (!stores_->connectionLost())
+            for (const std::string& file : stores_->takeChangedTables()) pending_.insert(lower(file));
     } catch (const std::exception&) {
-        return;   // the next action tells what went wrong with the connection
+        // The next action tells what went wrong with the connection.
+    }
+    if (stores_->connectionLost()) {
+        // A closed socket reads as ready for ever: it is watched again once connected anew.
+        if (notifier_) notifier_->setEnabled(false);
+        return;
     }
     for (auto it = pending_.begin(); it != pending_.end();) {
         bool done = true;

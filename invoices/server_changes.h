@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "widgets/guard.h"
+
 class QSocketNotifier;
 class StoreFactory;
 class TDM;
@@ -17,15 +19,17 @@ class TDM;
 // keeps its record, order, filter and range) once it is browsed: one being edited is left
 // until its edit ends, and nothing is refreshed while a dialog waits for the user (a rule may
 // be half-way).
-class ServerChanges : public QObject {
+// It also keeps the connection for the guard: connecting again takes back the stores' locks,
+// listens on the new socket, and reads again every table browsed.
+class ServerChanges : public QObject, public ConnectionKeeper {
 public:
     ServerChanges(TDM& dm, std::shared_ptr<StoreFactory> stores, QObject* parent = nullptr);
     ~ServerChanges() override;
 
     // Takes the notices that came in and refreshes what can be refreshed now.
     void poll();
-    // After the connection was made anew: its socket is another.
-    void reconnected();
+    bool lost() const override;
+    void reconnect() override;
 
 private:
     void watchSocket();

@@ -6,12 +6,33 @@
 #include "data/errors.h"
 #include "widgets/message_box.h"
 
+namespace {
+
+ConnectionKeeper* keeper = nullptr;
+
+// The failure, and when the server's connection is gone, the offer to connect again.
+void showDatabaseError(const DatabaseError& e) {
+    if (!keeper || !keeper->lost()) return appMessages().showError(e.what());
+    if (!appMessages().askYesNo(std::string(e.what()) +
+                                "\n\nПодключиться к серверу снова? Набранное в открытой записи сохранится.")) return;
+    try {
+        keeper->reconnect();
+        appMessages().showMessage("Подключение к серверу восстановлено. Повторите действие.");
+    } catch (const std::exception& again) {
+        appMessages().showError(std::string("Подключиться снова не удалось: ") + again.what());
+    }
+}
+
+}  // namespace
+
+void setConnectionKeeper(ConnectionKeeper* k) { keeper = k; }
+
 bool guard(const std::function<void()>& handler) {
     try {
         handler();
         return true;
     } catch (const DatabaseError& e) {
-        appMessages().showError(e.what());
+        showDatabaseError(e);
     } catch (const ConvertError& e) {
         appMessages().showError(e.what());
     } catch (const std::exception& e) {

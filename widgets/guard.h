@@ -9,8 +9,21 @@
 
 // Runs `handler`; a DatabaseError, ConvertError or any other std::exception ends it at the
 // failing step and its message is shown with appMessages().showError(). Returns true when
-// the handler ran to its end.
+// the handler ran to its end. A DatabaseError after which the connection to the database
+// server is found lost is shown with the question whether to connect again (see
+// setConnectionKeeper); what is being typed into a record stays there either way.
 bool guard(const std::function<void()>& handler);
+
+// What the guard asks of the program whose tables are on a server: whether the connection
+// is lost, and to connect again (a DatabaseError says why that failed).
+class ConnectionKeeper {
+public:
+    virtual ~ConnectionKeeper() = default;
+    virtual bool lost() const = 0;
+    virtual void reconnect() = 0;
+};
+// Null (the default) where the tables are files.
+void setConnectionKeeper(ConnectionKeeper* keeper);
 
 // Runs `handler` through guard() with the signal's arguments when it takes them, else with none.
 template <class F, class... Args>

@@ -1,5 +1,6 @@
 // The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's writes shown within a second, and a server that cannot be reached.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 #include "widgets/db_grid.h"
+#include "widgets/guard.h"
 #include "widgets/settings_store.h"
 #include "../widgets/gui_helpers.h"
 
@@ -249,4 +251,37 @@ TEST_F(ProgramOnServerTest, AServerThatCannotBeReachedIsToldAndNothingIsLeft) {
     EXPECT_EQ(DM, nullptr);
     EXPECT_EQ(privateFolders(), folders);
     EXPECT_TRUE(fs::is_empty(socketDir.path()));
+}
+
+TEST_F(ProgramOnServerTest, ALostConnectionIsSaidKeepsWhatIsTypedAndIsMadeAgainOnRequest) {
+    start();
+    TTable& clients = dm().Table5;
+    clients.first();
+    clients.edit();
+    clients.fieldByName("КЛИЕНТ").setAsString("ООО «Набрано до обрыва»");
+    // The server ends this copy's connection (as a restart of the server or a cut network would).
+    PgConnection admin(demo().conninfo());
+    admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'invoices %' AND "
+               "application_name LIKE $1",
+               {"% " + std::to_string(::getpid())});
+
+    messages.answerNext(true);
+    EXPECT_FALSE(guard([&] { clients.post(); }));
+    ASSERT_EQ(messages.questions().size(), 1u);
+    EXPECT_NE(messages.questions()[0].find("связь с сервером базы данных потеряна"), std::string::npos)
+        << messages.questions()[0];
+    EXPECT_NE(messages.questions()[0].find("Подключиться к серверу снова?"), std::string::npos);
+    ASSERT_EQ(messages.messages().size(), 1u) << (messages.errors().empty() ? "" : messages.errors()[0]);
+    EXPECT_NE(messages.messages()[0].find("восстановлено"), std::string::npos);
+    EXPECT_EQ(clients.state(), TableState::Edit);
+    EXPECT_EQ(clients.fieldByName("КЛИЕНТ").asString(), "ООО «Набрано до обрыва»");
+
+    EXPECT_TRUE(guard([&] { clients.post(); }));
+    EXPECT_EQ(count("SELECT count(*) FROM clients WHERE \"КЛИЕНТ\" = 'ООО «Набрано до обрыва»'"), 1);
+    // The copy holds its tables again: clearing them from elsewhere is still refused.
+    TTable clearing("Clearing");
+    clearing.setStoreFactory(std::make_shared<ServerStoreFactory>(demo().conninfo()));
+    clearing.setTableName("client.DBF");
+    clearing.setExclusive(true);
+    EXPECT_THROW(clearing.open(), DatabaseError);
 }
