@@ -8,6 +8,7 @@
 
 #include "data/errors.h"
 #include "data/pg_connection.h"
+#include "data/server_cache.h"
 #include "data/server_values.h"
 
 namespace {
@@ -21,6 +22,11 @@ std::string lower(std::string s) {
 // How long a copy waits for a lock another copy holds (the numbering of a table, a row
 // being written) before it says so.
 constexpr const char* kLockWait = "5s";
+
+// How many rows taken in since the rows were last kept make it worth keeping them anew (at
+// the close, or after the changes read at the start): below that, reading them at the next
+// start costs less than writing the table out.
+constexpr std::size_t kCacheRewrite = 1000;
 
 std::string lockKey() { return std::to_string(kTableLockClass) + ", " + kTableLockId; }
 std::string numberingKey() { return std::to_string(kNumberingLockClass) + ", " + kTableLockId; }
@@ -123,9 +129,22 @@ ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::stri
                 "UNION ALL SELECT 1, _rec::text, _version::text FROM " + quotedTable_ + " WHERE _changed >= $2::xid8 "
                 "UNION ALL SELECT 2, _rec::text, NULL FROM invoices_deleted WHERE table_name = $1 AND _changed >= $2::xid8";
 
+    cachePath_ = serverCachePath(session_->instance, table_.name);
+    layout_ = table_.name + " " + std::to_string(table_.languageDriver);
+    for (const FieldDef& f : table_.fields)
+        layout_ += " " + f.name + ":" + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals);
+
     lock(mode);
     try {
-        readAll();
+        // A start reads what it kept at the last close and the changes since; the whole
+        // table only the first time, or when what was kept no longer serves.
+        if (readCache()) {
+            readChanges();
+            if (changesSinceCache_ >= kCacheRewrite) writeCache();
+        } else {
+            readAll();
+            writeCache();
+        }
     } catch (...) {
         unlock();
         throw;
@@ -135,6 +154,7 @@ ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::stri
 
 ServerStore::~ServerStore() {
     std::erase(session_->stores, this);
+    if (changesSinceCache_ >= kCacheRewrite) writeCache();
     unlock();
 }
 
@@ -230,9 +250,7 @@ void ServerStore::readAll() {
     });
     if (generation != generation_) {
         // Another table than the one held (cleared, copied anew): its rows are other rows.
-        block_.clear();
-        rows_.clear();
-        recordOf_.clear();
+        clearRows();
         generation_ = generation;
     }
     take(incoming, {}, true);
@@ -282,27 +300,25 @@ void ServerStore::take(Incoming& incoming, const std::vector<std::int64_t>& gone
     std::vector<bool> seen(whole ? rows_.size() : 0, false);
     for (std::size_t i = 0; i < incoming.rows.size(); ++i) {
         const Row& r = incoming.rows[i];
+        // A row hidden here but on the server still (a deletion undone) comes back in its
+        // record; one not held at all is added.
         std::uint32_t rec = 0;
-        if (const auto it = recordOf_.find(r.id); it != recordOf_.end()) {
-            rec = it->second;
+        if (const std::optional<std::uint32_t> held = recordOfId(r.id)) {
+            rec = *held;
         } else {
-            // A row hidden here but on the server still (a deletion undone) comes back in its
-            // record; one not held at all is added.
             rec = static_cast<std::uint32_t>(rows_.size());
             block_.append(len + 1, ' ');
             rows_.push_back(r);
             if (whole) seen.push_back(false);
-            recordOf_.emplace(r.id, rec);
+            indexRecord(rec);
         }
         if (whole) seen[rec] = true;
         storeRow(incoming, i, rec);
     }
-    const auto hide = [&](std::uint32_t rec) {
-        block_[slot(rec)] = '*';
-        recordOf_.erase(rows_[rec].id);
-    };
+    changesSinceCache_ += incoming.rows.size() + gone.size();
+    const auto hide = [&](std::uint32_t rec) { block_[slot(rec)] = '*'; };
     for (const std::int64_t id : gone)
-        if (const auto it = recordOf_.find(id); it != recordOf_.end()) hide(it->second);
+        if (const std::optional<std::uint32_t> rec = recordOfId(id)) hide(*rec);
     if (whole)
         for (std::uint32_t rec = 0; rec < seen.size(); ++rec)
             if (!seen[rec] && block_[slot(rec)] != '*') hide(rec);
@@ -324,6 +340,64 @@ std::string ServerStore::changedByOther(std::uint32_t rec) const {
 
 void ServerStore::wrote() {
     if (session_->unitDepth > 0) wroteInUnit_ = true;
+    ++changesSinceCache_;
+}
+
+std::optional<std::uint32_t> ServerStore::recordOfId(std::int64_t id) const {
+    const auto end = rows_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+    const auto it = std::lower_bound(rows_.begin(), end, id, [](const Row& r, std::int64_t v) { return r.id < v; });
+    if (it != end && it->id == id) return static_cast<std::uint32_t>(it - rows_.begin());
+    if (const auto m = extra_.find(id); m != extra_.end()) return m->second;
+    return std::nullopt;
+}
+
+void ServerStore::indexRecord(std::uint32_t rec) {
+    if (sorted_ == rec && (rec == 0 || rows_[rec - 1].id < rows_[rec].id)) ++sorted_;
+    else extra_.emplace(rows_[rec].id, rec);
+}
+
+void ServerStore::clearRows() {
+    block_.clear();
+    rows_.clear();
+    sorted_ = 0;
+    extra_.clear();
+}
+
+// The rows kept at the last close, when they are of this table's generation and layout; the
+// changes since are read next.
+bool ServerStore::readCache() {
+    CachedRows kept;
+    if (!readServerCache(cachePath_, layout_, length_, kept)) return false;
+    clearRows();
+    rows_.resize(kept.ids.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i] = Row{kept.ids[i], kept.versions[i]};
+        indexRecord(static_cast<std::uint32_t>(i));
+    }
+    block_ = std::move(kept.bytes);
+    generation_ = std::move(kept.generation);
+    seen_ = std::move(kept.seen);
+    changesSinceCache_ = 0;
+    return true;
+}
+
+void ServerStore::writeCache() {
+    if (cachePath_.empty() || readWhole_) return;
+    CachedRows kept;
+    kept.generation = generation_;
+    kept.seen = seen_;
+    const std::size_t len = static_cast<std::size_t>(length_) + 1;
+    kept.bytes.reserve(block_.size());
+    kept.ids.reserve(rows_.size());
+    kept.versions.reserve(rows_.size());
+    for (std::uint32_t rec = 0; rec < rows_.size(); ++rec)
+        if (!isDeleted(rec)) {
+            kept.ids.push_back(rows_[rec].id);
+            kept.versions.push_back(rows_[rec].version);
+            kept.bytes.append(block_, slot(rec), len);
+        }
+    writeServerCache(cachePath_, layout_, length_, kept);
+    changesSinceCache_ = 0;
 }
 
 void ServerStore::unitEnded(bool undone) {
@@ -365,7 +439,7 @@ std::uint32_t ServerStore::appendRecord(std::string_view bytes) {
     block_ += ' ';
     block_.append(bytes.data(), static_cast<std::size_t>(length_));
     rows_.push_back(row);
-    recordOf_.emplace(row.id, rec);
+    indexRecord(rec);
     return rec;
 }
 
@@ -383,7 +457,6 @@ void ServerStore::markDeleted(std::uint32_t rec) {
         refused(e, " не удалена на сервере: ", rec);
     }
     wrote();
-    recordOf_.erase(rows_[rec].id);
     block_[slot(rec)] = '*';
 }
 
@@ -396,11 +469,11 @@ void ServerStore::pack() {
             block.append(block_, slot(rec), len);
             rows.push_back(rows_[rec]);
         }
-    std::unordered_map<std::int64_t, std::uint32_t> recordOf;
-    for (std::uint32_t rec = 0; rec < rows.size(); ++rec) recordOf.emplace(rows[rec].id, rec);
     block_ = std::move(block);
     rows_ = std::move(rows);
-    recordOf_ = std::move(recordOf);
+    sorted_ = 0;
+    extra_.clear();
+    for (std::uint32_t rec = 0; rec < rows_.size(); ++rec) indexRecord(rec);
 }
 
 void ServerStore::empty() {
@@ -420,9 +493,7 @@ void ServerStore::empty() {
         throw DatabaseError("Таблица " + fileName_ + " не очищена на сервере: " + e.what());
     }
     wrote();
-    block_.clear();
-    rows_.clear();
-    recordOf_.clear();
+    clearRows();
     generation_ = generation;
 }
 
@@ -445,11 +516,12 @@ bool ServerStore::changedOnDisk() const {
                 continue;
             }
             const std::int64_t id = std::stoll(std::string(r.value(i, 1)));
-            const auto it = recordOf_.find(id);
+            const std::optional<std::uint32_t> rec = recordOfId(id);
+            const bool live = rec && !isDeleted(*rec);
             if (what == "1")
-                changed = it == recordOf_.end() || std::to_string(rows_[it->second].version) != r.value(i, 2);
+                changed = !live || std::to_string(rows_[*rec].version) != r.value(i, 2);
             else
-                changed = it != recordOf_.end();
+                changed = live;
         }
         if (seen.empty()) return true;   // the table is gone from the catalogue
         // Nothing new up to the statement's snapshot: the next question starts from there.

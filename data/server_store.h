@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,11 @@ private:
     void take(Incoming& incoming, const std::vector<std::int64_t>& gone, bool whole);
     void storeRow(const Incoming& incoming, std::size_t i, std::uint32_t rec);
     void wrote();
+    std::optional<std::uint32_t> recordOfId(std::int64_t id) const;
+    void indexRecord(std::uint32_t rec);
+    void clearRows();
+    bool readCache();
+    void writeCache();
     [[noreturn]] void refused(const std::exception& e, const char* what, std::uint32_t rec) const;
     std::string changedByOther(std::uint32_t rec) const;
 
@@ -117,7 +123,14 @@ private:
 
     std::string block_;                 // per record: the deletion mark, then its bytes
     std::vector<Row> rows_;             // per record
-    std::unordered_map<std::int64_t, std::uint32_t> recordOf_;   // _rec → live record
+    // _rec → record, live or hidden: records [0, sorted_) hold ascending _rec (as read, in
+    // _rec order) and are found by a binary search, the others (added out of order) in extra_.
+    std::size_t sorted_ = 0;
+    std::unordered_map<std::int64_t, std::uint32_t> extra_;
+    // What the store keeps of its rows between runs (empty: nothing), and the rows taken in
+    // since it was last written.
+    std::string cachePath_, layout_;
+    std::size_t changesSinceCache_ = 0;
     std::string generation_;            // of the table whose rows these are
     // Every transaction older than this one was seen by the last reading (or found to have
     // written nothing new since): reading anew asks for the rows of this one and younger ones.

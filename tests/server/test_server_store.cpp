@@ -1,7 +1,10 @@
 // A table on a database server shared by several copies of the program: lost updates refused, another copy's writes seen after a refresh, clearing kept from tables others have open, texts stored as data in the engine's order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "data/table.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,6 +60,23 @@ protected:
     }
 
     ServerDatabase server;
+};
+
+// An environment variable set for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 void expectRefused(const std::function<void()>& action, const std::string& part) {
@@ -267,4 +288,55 @@ TEST_F(ServerStoreTest, AUnitOfWorkThatFailsLeavesNothingOnTheServerAndTheTableS
     EXPECT_EQ(names, Strings({"был"}));
     add(*a, 3, "после");
     EXPECT_EQ(serverColumn("SELECT \"ИМЯ\" FROM people ORDER BY _rec"), Strings({"был", "после"}));
+}
+
+TEST_F(ServerStoreTest, AStartReadsWhatItKeptAndOnlyTheChangesSinceWhateverBecameOfTheTableMeanwhile) {
+    TempDir cache;
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.dir());
+    {
+        auto a = copy();
+        for (int i = 1; i <= 4; ++i) add(*a, i, "имя " + std::to_string(i));
+    }
+    const auto names = [&] {
+        auto t = copy();
+        t->setIndexFieldNames("КОД");
+        Strings out;
+        for (t->first(); !t->eof(); t->next()) out.push_back(t->fieldByName("КОД").asString() + " " + t->fieldByName("ИМЯ").asString());
+        return out;
+    };
+    // A start that finds nothing kept reads the whole table and keeps it.
+    std::filesystem::remove_all(cache.dir() + "/invoices");
+    EXPECT_EQ(names(), Strings({"1 имя 1", "2 имя 2", "3 имя 3", "4 имя 4"}));
+    std::string kept;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cache.dir()))
+        if (e.path().extension() == ".rows") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Written while no copy had the table open: changed, deleted, added.
+    PgConnection db(server.conninfo());
+    db.exec("UPDATE people SET \"ИМЯ\" = 'другое' WHERE \"КОД\" = 2");
+    db.exec("DELETE FROM people WHERE \"КОД\" = 3");
+    db.exec("INSERT INTO people (\"КОД\", \"ИМЯ\") VALUES (5, 'пятый')");
+    EXPECT_EQ(names(), Strings({"1 имя 1", "2 другое", "4 имя 4", "5 пятый"}));
+    // What was kept is what the start reads: a change that leaves no trace of its transaction
+    // (the trigger switched off, as no copy of the program does) is not seen.
+    db.exec("ALTER TABLE people DISABLE TRIGGER invoices_touch");
+    db.exec("UPDATE people SET \"ИМЯ\" = 'без следа' WHERE \"КОД\" = 1");
+    db.exec("ALTER TABLE people ENABLE TRIGGER invoices_touch");
+    EXPECT_EQ(names().front(), "1 имя 1");
+
+    // Cleared and filled again: the kept rows are of another generation.
+    {
+        auto clearing = copy(true);
+        clearing->emptyTable();
+        add(*clearing, 7, "после очистки");
+    }
+    EXPECT_EQ(names(), Strings({"7 после очистки"}));
+
+    // A kept file cut short is not trusted.
+    std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+    db.exec("INSERT INTO people (\"КОД\", \"ИМЯ\") VALUES (8, 'восьмой')");
+    EXPECT_EQ(names(), Strings({"7 после очистки", "8 восьмой"}));
 }
