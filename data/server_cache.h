@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/large_vector.h"
+
 // The rows of one server table as a store held them when it closed: per record its _rec and
 // _version, and the records one after another as the store keeps them (a blank deletion mark,
 // then recordLength bytes: only live records are kept); `seen` is the store's oldest unseen transaction, and
@@ -12,8 +14,8 @@
 struct CachedRows {
     std::string generation;
     std::string seen;
-    std::vector<std::int64_t> ids, versions;
-    std::string bytes;
+    LargeVector<std::int64_t> ids, versions;
+    LargeVector<char> bytes;
 };
 
 // Where a table's rows are kept for database `instance`: under the user's cache folder

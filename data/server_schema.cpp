@@ -101,12 +101,18 @@ void upgradeFromRelease1(PgConnection& db) {
 
 }  // namespace
 
-std::string lockHolders(PgConnection& db, int classId, const std::string& objectIdSql, const PgParams& params) {
+std::string lockHolders(PgConnection& db, const std::vector<int>& classIds, const std::string& objectIdSql,
+                        const PgParams& params) {
+    std::string classes;
+    for (int c : classIds) classes += (classes.empty() ? "" : ", ") + std::to_string(c);
+    // Advisory locks are the database's own, but the server lists those of every database.
     const PgResult holders = db.exec(
-        "SELECT DISTINCT coalesce(nullif(a.application_name, ''), 'программа'), coalesce(host(a.client_addr), 'этот компьютер'), "
+        "SELECT coalesce(nullif(a.application_name, ''), 'программа'), coalesce(host(a.client_addr), 'этот компьютер'), "
         "a.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
-        "l.classid = " + std::to_string(classId) + " AND l.objsubid = 2 AND l.pid <> pg_backend_pid()" +
-            (objectIdSql.empty() ? std::string() : " AND l.objid = (" + objectIdSql + ")::oid") + " ORDER BY a.pid",
+        "l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND l.classid IN (" + classes +
+            ") AND l.objsubid = 2 AND l.pid <> pg_backend_pid()" +
+            (objectIdSql.empty() ? std::string() : " AND l.objid = (" + objectIdSql + ")::oid") +
+            " GROUP BY 1, 2, 3 ORDER BY a.pid",
         params);
     std::string who;
     for (int i = 0; i < holders.rows(); ++i)
@@ -142,9 +148,7 @@ void ensureServerCatalogue(PgConnection& db) {
     db.transaction([&] {
         // Every other copy must be gone: they hold the database's lock (or, of the older
         // release, their tables' locks) while connected.
-        std::string others = lockHolders(db, kDatabaseLockClass, "", {});
-        const std::string ofTables = lockHolders(db, kTableLockClass, "", {});
-        if (!ofTables.empty() && others.find(ofTables) == std::string::npos) others += (others.empty() ? "" : "; ") + ofTables;
+        const std::string others = lockHolders(db, {kDatabaseLockClass, kTableLockClass}, "", {});
         if (!others.empty() ||
             db.exec("SELECT pg_try_advisory_xact_lock(" + std::to_string(kDatabaseLockClass) + ", 0)").value(0, 0) != "t")
             throw DatabaseError(releases + ". Чтобы обновить её, закройте другие копии программы: " +

@@ -44,9 +44,11 @@ void ensureServerCatalogue(PgConnection& db);
 // Held by every copy of the program for as long as it is connected to a database, so that an
 // upgrade of the tables' layout can tell whether others are: true when it is now held.
 bool holdDatabaseShared(PgConnection& db);
-// The other connections that hold the program's lock `classId`/`objectId` (a table's, the
-// database's), as the user may read them: "invoices host 1234 (этот компьютер, процесс 5678); …".
-std::string lockHolders(PgConnection& db, int classId, const std::string& objectIdSql, const PgParams& params);
+// The other connections to this database that hold one of the program's locks of the spaces
+// `classIds` (of the object `objectIdSql` computes from `params`, or any), as the user may read
+// them: "invoices host 1234 (этот компьютер, процесс 5678); …".
+std::string lockHolders(PgConnection& db, const std::vector<int>& classIds, const std::string& objectIdSql,
+                        const PgParams& params);
 // The advisory lock spaces of the program: the database as a whole, each table's openings,
 // and each table's key numbering (the table's name hashed: kTableLockId).
 inline constexpr int kDatabaseLockClass = 73010;

@@ -203,7 +203,7 @@ void ServerStore::lock(OpenMode mode) {
     const bool exclusive = mode == OpenMode::Exclusive;
     if (tryLock(mode)) return;
     // Who holds it: the other copies' connections, as the server knows them.
-    std::string who = lockHolders(db(), kTableLockClass, kTableLockId, {table_.name});
+    std::string who = lockHolders(db(), {kTableLockClass}, kTableLockId, {table_.name});
     if (who.empty()) who = "другое подключение";
     throw DatabaseError(std::string(exclusive ? "Таблица " + fileName_ + " открыта в другой копии программы: "
                                               : "Таблица " + fileName_ + " занята монопольно другой копией программы: ") +
@@ -307,7 +307,7 @@ void ServerStore::take(Incoming& incoming, const std::vector<std::int64_t>& gone
             rec = *held;
         } else {
             rec = static_cast<std::uint32_t>(rows_.size());
-            block_.append(len + 1, ' ');
+            block_.insert(block_.end(), len + 1, ' ');
             rows_.push_back(r);
             if (whole) seen.push_back(false);
             indexRecord(rec);
@@ -394,7 +394,8 @@ void ServerStore::writeCache() {
         if (!isDeleted(rec)) {
             kept.ids.push_back(rows_[rec].id);
             kept.versions.push_back(rows_[rec].version);
-            kept.bytes.append(block_, slot(rec), len);
+            kept.bytes.insert(kept.bytes.end(), block_.begin() + static_cast<std::ptrdiff_t>(slot(rec)),
+                              block_.begin() + static_cast<std::ptrdiff_t>(slot(rec) + len));
         }
     writeServerCache(cachePath_, layout_, length_, kept);
     changesSinceCache_ = 0;
@@ -436,8 +437,8 @@ std::uint32_t ServerStore::appendRecord(std::string_view bytes) {
         refused(e, " не добавлена на сервер: ", rec);
     }
     wrote();
-    block_ += ' ';
-    block_.append(bytes.data(), static_cast<std::size_t>(length_));
+    block_.push_back(' ');
+    block_.insert(block_.end(), bytes.begin(), bytes.end());
     rows_.push_back(row);
     indexRecord(rec);
     return rec;
@@ -462,11 +463,12 @@ void ServerStore::markDeleted(std::uint32_t rec) {
 
 void ServerStore::pack() {
     const std::size_t len = static_cast<std::size_t>(length_) + 1;
-    std::string block;
-    std::vector<Row> rows;
+    LargeVector<char> block;
+    LargeVector<Row> rows;
     for (std::uint32_t rec = 0; rec < rows_.size(); ++rec)
         if (!isDeleted(rec)) {
-            block.append(block_, slot(rec), len);
+            block.insert(block.end(), block_.begin() + static_cast<std::ptrdiff_t>(slot(rec)),
+                         block_.begin() + static_cast<std::ptrdiff_t>(slot(rec) + len));
             rows.push_back(rows_[rec]);
         }
     block_ = std::move(block);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/large_vector.h"
 #include "data/pg_connection.h"
 #include "data/record_store.h"
 #include "data/server_schema.h"
@@ -82,8 +83,8 @@ public:
 
 private:
     struct Row {
-        std::int64_t id = 0;       // _rec
-        std::int64_t version = 0;  // _version
+        std::int64_t id;       // _rec
+        std::int64_t version;  // _version
     };
     // Rows as the server sent them: their _rec and _version, and their bytes one after another.
     struct Incoming {
@@ -121,8 +122,8 @@ private:
     bool locked_ = false;
     std::string quotedTable_, fieldColumns_, insertSql_, updateSql_, copySql_, changedSql_, checkSql_;
 
-    std::string block_;                 // per record: the deletion mark, then its bytes
-    std::vector<Row> rows_;             // per record
+    LargeVector<char> block_;           // per record: the deletion mark, then its bytes
+    LargeVector<Row> rows_;             // per record
     // _rec → record, live or hidden: records [0, sorted_) hold ascending _rec (as read, in
     // _rec order) and are found by a binary search, the others (added out of order) in extra_.
     std::size_t sorted_ = 0;

@@ -1,6 +1,8 @@
 // The table component: one table file with its state, active order, filter, current record, key search and hooks.
 #include "data/table.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -173,7 +175,11 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     if (!parked_) return false;
     std::unique_ptr<Parked> p = std::move(parked_);
     // The lock first, so that the file cannot change between the question and the reuse.
-    if (p->store->fileName() != path || !p->store->reacquire(mode) || p->store->changedOnDisk()) {
+    // A store of a database's factory is named as the program names the table, in any case
+    // ("zakaz.dbf", "zakaz.DBF"); a file's path is the file's own.
+    const bool same = storeFactory() ? ::strcasecmp(p->store->fileName().c_str(), path.c_str()) == 0
+                                     : p->store->fileName() == path;
+    if (!same || !p->store->reacquire(mode) || p->store->changedOnDisk()) {
         dropStore(std::move(p->store));
         return false;   // changed meanwhile (or locked): read it anew
     }

@@ -31,6 +31,7 @@
 #include "server/server_database.h"
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "widgets/db_grid.h"
 #include "widgets/guard.h"
@@ -233,10 +234,14 @@ TEST_F(ProgramOnServerTest, AConnectionStringIsOpenedAsGivenAndNeverRemembered) 
 
 TEST_F(ProgramOnServerTest, AServerThatCannotBeReachedIsToldAndNothingIsLeft) {
     TempDir socketDir;   // no server listens there
-    const auto privateFolders = [] {
+    // The system's temporary folder is one of this test's own, so that other tests' copies
+    // running meanwhile leave nothing in it.
+    TempDir temp;
+    ScopedEnv tempFolder("TMPDIR", temp.dir());
+    const auto privateFolders = [&] {
         int n = 0;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
+        for (const auto& e : fs::directory_iterator(temp.dir(), ec))
             n += e.path().filename().string().rfind("invoices-server-", 0) == 0;
         return n;
     };

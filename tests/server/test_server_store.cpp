@@ -15,6 +15,7 @@
 #include "data/table.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,23 +61,6 @@ protected:
     }
 
     ServerDatabase server;
-};
-
-// An environment variable set for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 void expectRefused(const std::function<void()>& action, const std::string& part) {
@@ -323,7 +307,7 @@ TEST_F(ServerStoreTest, AStartReadsWhatItKeptAndOnlyTheChangesSinceWhateverBecam
     // What was kept is what the start reads: a change that leaves no trace of its transaction
     // (the trigger switched off, as no copy of the program does) is not seen.
     db.exec("ALTER TABLE people DISABLE TRIGGER invoices_touch");
-    db.exec("UPDATE people SET \"ИМЯ\" = 'без следа' WHERE \"КОД\" = 1");
+    db.exec("UPDATE people SET \"ИМЯ\" = 'без следа', _changed = '3'::xid8 WHERE \"КОД\" = 1");
     db.exec("ALTER TABLE people ENABLE TRIGGER invoices_touch");
     EXPECT_EQ(names().front(), "1 имя 1");
 
