@@ -121,6 +121,19 @@ void record(benchmark::State& state, const std::string& action, double targetMs,
 
 const char* placeName(Place p) { return p == Place::Folder ? "folder" : "server"; }
 
+// The same for an action whose first time differs (an order built, a table read anew): the
+// first is told in the figure's note, the median is of the others.
+void recordAfterFirst(benchmark::State& state, const std::string& action, double targetMs, Place place,
+                      std::vector<double> times) {
+    if (times.empty()) return;
+    Figure& f = figure(action, targetMs);
+    char first[64];
+    std::snprintf(first, sizeof first, "first %s %.1f ms", placeName(place), times.front() * 1e3);
+    f.note += (f.note.empty() ? "" : ", ") + std::string(first);
+    times.erase(times.begin());
+    record(state, action, targetMs, place, times);
+}
+
 }  // namespace
 
 // From the program start to the main window painted on the screen: a new Program each time,
@@ -146,9 +159,10 @@ BENCHMARK_CAPTURE(BM_InvoiceChange, folder, Place::Folder)
 BENCHMARK_CAPTURE(BM_InvoiceChange, server, Place::Server)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// A line's quantity typed and posted, then "Сумма", on the first invoice (about ten lines).
+// A line's quantity typed and posted, then "Сумма", on the first invoice (about ten lines); the
+// first time, the first "Сумма" since the start, is told apart.
 static void BM_LinePostWithTotal(benchmark::State& state, Place place) {
-    record(state, "post of a line + «Сумма», invoice of ~10 lines", 5, place,
+    recordAfterFirst(state, "post of a line + «Сумма», invoice of ~10 lines", 5, place,
            linePostsWithTotal(state, started(place), false));
 }
 BENCHMARK_CAPTURE(BM_LinePostWithTotal, folder, Place::Folder)
@@ -158,7 +172,7 @@ BENCHMARK_CAPTURE(BM_LinePostWithTotal, server, Place::Server)
 
 // The same on the invoice of 1,000 lines, whose "Сумма" rewrites each line.
 static void BM_LinePostWithTotalOfThousandLines(benchmark::State& state, Place place) {
-    record(state, "post of a line + «Сумма», invoice of 1,000 lines", 5, place,
+    recordAfterFirst(state, "post of a line + «Сумма», invoice of 1,000 lines", 5, place,
            linePostsWithTotal(state, started(place), true));
 }
 BENCHMARK_CAPTURE(BM_LinePostWithTotalOfThousandLines, folder, Place::Folder)
@@ -180,12 +194,7 @@ BENCHMARK_CAPTURE(BM_GoodsChooserKeystroke, server, Place::Server)
 // the mode, which orders the goods, is told apart.
 static void goodsTabKeystrokes(benchmark::State& state, Place place, const char* action, QAction* GoodsTab::*item,
                                const std::vector<QString>& texts) {
-    std::vector<double> times = goodsListKeystrokes(state, started(place), item, texts, true);
-    Figure& f = figure(action, 5);
-    f.note += std::string(f.note.empty() ? "" : ", ") + "first " + placeName(place) + " " +
-              std::to_string(static_cast<int>(times.front() * 1e3 + 0.5)) + " ms";
-    times.erase(times.begin());
-    record(state, action, 5, place, times);
+    recordAfterFirst(state, action, 5, place, goodsListKeystrokes(state, started(place), item, texts, true));
 }
 
 static void BM_GoodsTabKeystrokeByNumber(benchmark::State& state, Place place) {
@@ -208,13 +217,8 @@ BENCHMARK_CAPTURE(BM_GoodsTabKeystrokeByName, server, Place::Server)
 // "Анализ продаж по клиенту" for the client with 1,000 invoices, the sales window painted; the
 // first opening, which orders the headers by КЛИЕНТ, is told apart.
 static void BM_SalesOfClientWithThousandInvoices(benchmark::State& state, Place place) {
-    const char* action = "sales of a client with 1,000 invoices";
-    std::vector<double> times = salesOfClient(state, started(place), db().busyClient);
-    Figure& f = figure(action, 20);
-    f.note += std::string(f.note.empty() ? "" : ", ") + "first " + placeName(place) + " " +
-              std::to_string(static_cast<int>(times.front() * 1e3 + 0.5)) + " ms";
-    times.erase(times.begin());
-    record(state, action, 20, place, times);
+    recordAfterFirst(state, "sales of a client with 1,000 invoices", 20, place,
+                     salesOfClient(state, started(place), db().busyClient));
 }
 BENCHMARK_CAPTURE(BM_SalesOfClientWithThousandInvoices, folder, Place::Folder)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

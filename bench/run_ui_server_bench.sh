@@ -16,7 +16,12 @@ BENCH=$BUILD/bench/bench_ui_server
 
 mkdir -p "$WORK"
 PG=$WORK/pg
-trap 'bash "$HERE/../scripts/private_pg_server.sh" stop "$PG"' EXIT
+# The generated folder goes into WORK_DIR too, so that a run cut short leaves nothing behind.
+export TMPDIR=$WORK/tmp
+trap 'bash "$HERE/../scripts/private_pg_server.sh" stop "$PG"; rm -rf "$TMPDIR"' EXIT
+mkdir -p "$TMPDIR"
 bash "$HERE/../scripts/private_pg_server.sh" start "$PG"
 
-INVOICES_BENCH_SERVER="host=$PG dbname=postgres user=invoices" "$BENCH" "$@"
+# The offscreen platform's notes on what it cannot do (raise a window…) are left out.
+INVOICES_BENCH_SERVER="host=$PG dbname=postgres user=invoices" "$BENCH" "$@" \
+    2> >(grep -v '^This plugin does not support' >&2)

@@ -134,7 +134,11 @@ inline std::vector<double> goodsChooserKeystrokes(benchmark::State& state, Progr
         const double s = secondsSince(t0);
         times.push_back(s);
         state.SetIterationTime(s);
-        if (!painting) QApplication::processEvents();
+        if (!painting) {
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     chooser.hide();
     return times;
@@ -160,7 +164,11 @@ inline std::vector<double> goodsListKeystrokes(benchmark::State& state, Program&
         const double s = secondsSince(t0);
         times.push_back(s);
         state.SetIterationTime(s);
-        if (!painting) QApplication::processEvents();
+        if (!painting) {
+            state.PauseTiming();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     state.counters["first_ms"] = times.front() * 1e3;
     state.counters["median_ms"] = median({times.begin() + 1, times.end()}) * 1e3;
