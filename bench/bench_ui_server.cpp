@@ -1,4 +1,4 @@
-// Benchmarks of the windows on a PostgreSQL server beside the same on the folder of dBase files: start-up, invoice change, a line posted with "Сумма", goods searches, a client's sales, "Удалить фактуру".
+// Benchmarks of the windows on a PostgreSQL server beside the same on the dBase folder: start-up, invoice change, a line posted, goods searches, sales, deletion.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -119,6 +119,12 @@ void record(benchmark::State& state, const std::string& action, double targetMs,
     }
 }
 
+// Registers the benchmark `bm` on the folder and then on the server, `n` iterations each, timed
+// by hand, so that the two figures of an action come one after the other.
+#define ON_BOTH_SIDES(bm, n)                                                                                \
+    BENCHMARK_CAPTURE(bm, folder, Place::Folder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n); \
+    BENCHMARK_CAPTURE(bm, server, Place::Server)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n)
+
 const char* placeName(Place p) { return p == Place::Folder ? "folder" : "server"; }
 
 // The same for an action whose first time differs (an order built, a table read anew): the
@@ -145,50 +151,35 @@ static void BM_StartUpToMainWindowShown(benchmark::State& state, Place place) {
         timedSteps(state, [&] { started(place); }, [] { running().program.reset(); });
     record(state, "start-up to the main window shown", 300, place, times);
 }
-BENCHMARK_CAPTURE(BM_StartUpToMainWindowShown, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_StartUpToMainWindowShown, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+ON_BOTH_SIDES(BM_StartUpToMainWindowShown, 3);
 
 // The change of invoice: one step of the invoice navigator, its lines shown.
 static void BM_InvoiceChange(benchmark::State& state, Place place) {
     record(state, "change of invoice (its lines shown)", 5, place, navigatorSteps(state, started(place)));
 }
-BENCHMARK_CAPTURE(BM_InvoiceChange, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_InvoiceChange, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+ON_BOTH_SIDES(BM_InvoiceChange, 200);
 
 // A line's quantity typed and posted, then "Сумма", on the first invoice (about ten lines); the
 // first time, the first "Сумма" since the start, is told apart.
 static void BM_LinePostWithTotal(benchmark::State& state, Place place) {
     recordAfterFirst(state, "post of a line + «Сумма», invoice of ~10 lines", 5, place,
-           linePostsWithTotal(state, started(place), false));
+                     linePostsWithTotal(state, started(place), false));
 }
-BENCHMARK_CAPTURE(BM_LinePostWithTotal, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK_CAPTURE(BM_LinePostWithTotal, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+ON_BOTH_SIDES(BM_LinePostWithTotal, 50);
 
 // The same on the invoice of 1,000 lines, whose "Сумма" rewrites each line.
 static void BM_LinePostWithTotalOfThousandLines(benchmark::State& state, Place place) {
     recordAfterFirst(state, "post of a line + «Сумма», invoice of 1,000 lines", 5, place,
-           linePostsWithTotal(state, started(place), true));
+                     linePostsWithTotal(state, started(place), true));
 }
-BENCHMARK_CAPTURE(BM_LinePostWithTotalOfThousandLines, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_LinePostWithTotalOfThousandLines, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+ON_BOTH_SIDES(BM_LinePostWithTotalOfThousandLines, 10);
 
 // One keystroke in the goods chooser's search field (by number), the window repainted.
 static void BM_GoodsChooserKeystroke(benchmark::State& state, Place place) {
     record(state, "goods chooser, a keystroke (by number)", 5, place,
            goodsChooserKeystrokes(state, started(place), true));
 }
-BENCHMARK_CAPTURE(BM_GoodsChooserKeystroke, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_GoodsChooserKeystroke, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+ON_BOTH_SIDES(BM_GoodsChooserKeystroke, 200);
 
 // One keystroke in the goods tab's search field, the window repainted; the first keystroke of
 // the mode, which orders the goods, is told apart.
@@ -200,19 +191,13 @@ static void goodsTabKeystrokes(benchmark::State& state, Place place, const char*
 static void BM_GoodsTabKeystrokeByNumber(benchmark::State& state, Place place) {
     goodsTabKeystrokes(state, place, "goods tab, a keystroke (by number)", &GoodsTab::N3, numberTexts());
 }
-BENCHMARK_CAPTURE(BM_GoodsTabKeystrokeByNumber, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_GoodsTabKeystrokeByNumber, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+ON_BOTH_SIDES(BM_GoodsTabKeystrokeByNumber, 200);
 
 static void BM_GoodsTabKeystrokeByName(benchmark::State& state, Place place) {
     static const std::vector<QString> prefixes = prefixesOf(goodsWords());
     goodsTabKeystrokes(state, place, "goods tab, a keystroke (by name)", &GoodsTab::N5, prefixes);
 }
-BENCHMARK_CAPTURE(BM_GoodsTabKeystrokeByName, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK_CAPTURE(BM_GoodsTabKeystrokeByName, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+ON_BOTH_SIDES(BM_GoodsTabKeystrokeByName, 200);
 
 // "Анализ продаж по клиенту" for the client with 1,000 invoices, the sales window painted; the
 // first opening, which orders the headers by КЛИЕНТ, is told apart.
@@ -220,10 +205,7 @@ static void BM_SalesOfClientWithThousandInvoices(benchmark::State& state, Place 
     recordAfterFirst(state, "sales of a client with 1,000 invoices", 20, place,
                      salesOfClient(state, started(place), db().busyClient));
 }
-BENCHMARK_CAPTURE(BM_SalesOfClientWithThousandInvoices, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK_CAPTURE(BM_SalesOfClientWithThousandInvoices, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+ON_BOTH_SIDES(BM_SalesOfClientWithThousandInvoices, 30);
 
 // "Удалить фактуру" on the first invoice, from the answer Yes back to the window. A deletion
 // that did not happen fails the benchmark with the message the user was given.
@@ -245,10 +227,7 @@ static void BM_DeleteInvoice(benchmark::State& state, Place place) {
         state.SkipWithError(why.c_str());
     }
 }
-BENCHMARK_CAPTURE(BM_DeleteInvoice, folder, Place::Folder)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_DeleteInvoice, server, Place::Server)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+ON_BOTH_SIDES(BM_DeleteInvoice, 5);
 
 // `v` with `decimals` figures after the point; "-" for a figure not measured (negative).
 static std::string fixed(double v, int decimals) {

@@ -117,19 +117,24 @@ inline std::vector<double> linePostsWithTotal(benchmark::State& state, Program& 
     return times;
 }
 
-// Keystrokes in the goods chooser's search field (number mode), the chooser shown; with
-// `painting` off, the repaint after each keystroke is left out of the time.
-inline std::vector<double> goodsChooserKeystrokes(benchmark::State& state, Program& p, bool painting) {
-    TForm10& chooser = p.goodsChooser();
-    chooser.show();
-    QApplication::processEvents();
-    auto* edit = child<QLineEdit>(chooser, "Edit1");
-    const char* numbers[] = {"1", "12", "123", "1234", "12345", "9", "98", "987", "9876", "98765"};
-    int i = 0;
+inline const std::vector<QString>& numberTexts() {
+    static const std::vector<QString> texts = {
+        QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234"),
+        QStringLiteral("12345"), QStringLiteral("9"), QStringLiteral("98"), QStringLiteral("987"),
+        QStringLiteral("9876"), QStringLiteral("98765")};
+    return texts;
+}
+
+// Keystrokes typed into `edit`, the texts in turn, one per iteration. With `painting` the time
+// runs until the window is repainted; without it, until the search has moved the grid (the
+// repaint then goes outside the time).
+inline std::vector<double> keystrokes(benchmark::State& state, QLineEdit& edit, const std::vector<QString>& texts,
+                                      bool painting) {
+    std::size_t i = 0;
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        edit->setText(QString::fromLatin1(numbers[i++ % 10]));
+        edit.setText(texts[i++ % texts.size()]);
         if (painting) QApplication::processEvents();
         const double s = secondsSince(t0);
         times.push_back(s);
@@ -140,14 +145,22 @@ inline std::vector<double> goodsChooserKeystrokes(benchmark::State& state, Progr
             state.ResumeTiming();
         }
     }
+    return times;
+}
+
+// Keystrokes in the goods chooser's search field (number mode), the chooser shown.
+inline std::vector<double> goodsChooserKeystrokes(benchmark::State& state, Program& p, bool painting) {
+    TForm10& chooser = p.goodsChooser();
+    chooser.show();
+    QApplication::processEvents();
+    std::vector<double> times = keystrokes(state, *child<QLineEdit>(chooser, "Edit1"), numberTexts(), painting);
     chooser.hide();
     return times;
 }
 
 // Keystrokes in the search field of the goods list, the tab shown, in the mode `item` of its
-// menu. With `painting` the time runs until the window is repainted; without it, until the
-// grid's current row has moved to the good found. The first keystroke of a mode also orders
-// the goods table by its field: shown apart as first_ms, the others' median as median_ms.
+// menu. The first keystroke of a mode also orders the goods table by its field: shown apart as
+// first_ms, the others' median as median_ms.
 inline std::vector<double> goodsListKeystrokes(benchmark::State& state, Program& p, QAction* GoodsTab::*item,
                                                const std::vector<QString>& texts, bool painting) {
     TForm1& form = p.mainWindow();
@@ -155,32 +168,10 @@ inline std::vector<double> goodsListKeystrokes(benchmark::State& state, Program&
     form.PageControl1->setCurrentWidget(&tab);
     (tab.*item)->trigger();
     QApplication::processEvents();
-    std::size_t i = 0;
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        tab.Edit1->setText(texts[i++ % texts.size()]);
-        if (painting) QApplication::processEvents();
-        const double s = secondsSince(t0);
-        times.push_back(s);
-        state.SetIterationTime(s);
-        if (!painting) {
-            state.PauseTiming();
-            QApplication::processEvents();
-            state.ResumeTiming();
-        }
-    }
+    std::vector<double> times = keystrokes(state, *tab.Edit1, texts, painting);
     state.counters["first_ms"] = times.front() * 1e3;
     state.counters["median_ms"] = median({times.begin() + 1, times.end()}) * 1e3;
     return times;
-}
-
-inline const std::vector<QString>& numberTexts() {
-    static const std::vector<QString> texts = {
-        QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234"),
-        QStringLiteral("12345"), QStringLiteral("9"), QStringLiteral("98"), QStringLiteral("987"),
-        QStringLiteral("9876"), QStringLiteral("98765")};
-    return texts;
 }
 
 // The first one to four letters of every word of `words` (UTF-8).
