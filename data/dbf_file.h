@@ -26,8 +26,9 @@
 //
 // The production-index mark of the header (offset 28) is cleared at the first write, since
 // the engine keeps its orders in memory and does not maintain .MDX files.
-class DbfFile : public RecordStore {
+class DbfFile : public RecordStore, public TableMaintenance {
 public:
+    TableMaintenance& maintenance() override { return *this; }
     // Opens `path` with a shared or exclusive lock. Throws DatabaseError naming the file:
     // missing, held by another program, damaged header, unknown field type.
     static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode);

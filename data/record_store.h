@@ -1,4 +1,4 @@
-// The narrow storage interface behind a table component: read, write, append, delete, empty, pack, lock.
+// The narrow storage interface behind a table component: read, write, append and delete records; apart from them, the table's upkeep: empty, pack, lock.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,48 @@ enum class PackProgress {
     Failed,    // the new file could not be written: the file keeps its deleted records, hidden
 };
 
+// What keeps a table beside reading and writing its records: removing the deleted ones, emptying
+// it, the lock that tells other openings of it, and its place on the disk.
+class TableMaintenance {
+public:
+    virtual ~TableMaintenance() = default;
+
+    // Removes the deleted records (the live ones keep their order) / all records. Both build
+    // the new file beside the old one and replace it in one step.
+    virtual void pack() = 0;
+    virtual void empty() = 0;
+    // A pack whose new file may be written on a helper thread. The store numbers its records
+    // as packed at once (the live ones, 0, 1, 2, ...) and reads them from the old file until
+    // the new one has taken its place; every write, reload and pack waits for that first. A
+    // failure to start throws DatabaseError as pack() does; a failure on the helper thread
+    // is told by settlePack. A store that cannot do it packs here and now.
+    virtual void startPack() { pack(); }
+    // Takes in the end of a pack started with startPack (waiting for it with `wait`). Failed
+    // is told once: the store goes on numbering its records as packed over the old file.
+    virtual PackProgress settlePack(bool wait) {
+        (void)wait;
+        return PackProgress::Settled;
+    }
+    // Why the pack that settlePack last told as Failed did not take place: the engine's message
+    // naming the file and the cause (empty when the store cannot tell).
+    virtual const std::string& packFailure() const {
+        static const std::string none;
+        return none;
+    }
+    // Throws DatabaseError naming the file and the cause when its records cannot be written or
+    // the file cannot be replaced by a pack or an emptying now: the file is open for reading
+    // only, has become read-only or unchangeable, lies on a read-only disk, or its directory
+    // takes no new file. Asks the system; a store that cannot tell throws nothing.
+    virtual void checkCanWrite() const {}
+    // Puts what was written into the file so far onto the disk (a write reaches the system's
+    // cache of the file at once, the disk later); throws DatabaseError when the disk refuses.
+    virtual void flushToDisk() {}
+    // Gives up the lock while the component is closed, keeping what was read; reacquire takes
+    // it again (false when another opening now holds a conflicting lock).
+    virtual void release() = 0;
+    virtual bool reacquire(OpenMode mode) = 0;
+};
+
 // Record numbers are 0-based physical positions. A record's bytes are its stored form:
 // character fields in the store's code page, blank-padded; numbers right-aligned ASCII;
 // dates yyyymmdd; the deletion mark is not part of it.
@@ -76,36 +118,6 @@ public:
     virtual void writeRecord(std::uint32_t rec, std::string_view bytes) = 0;
     virtual std::uint32_t appendRecord(std::string_view bytes) = 0;
     virtual void markDeleted(std::uint32_t rec) = 0;
-    // Removes the deleted records (the live ones keep their order) / all records. Both build
-    // the new file beside the old one and replace it in one step.
-    virtual void pack() = 0;
-    virtual void empty() = 0;
-    // A pack whose new file may be written on a helper thread. The store numbers its records
-    // as packed at once (the live ones, 0, 1, 2, ...) and reads them from the old file until
-    // the new one has taken its place; every write, reload and pack waits for that first. A
-    // failure to start throws DatabaseError as pack() does; a failure on the helper thread
-    // is told by settlePack. A store that cannot do it packs here and now.
-    virtual void startPack() { pack(); }
-    // Takes in the end of a pack started with startPack (waiting for it with `wait`). Failed
-    // is told once: the store goes on numbering its records as packed over the old file.
-    virtual PackProgress settlePack(bool wait) {
-        (void)wait;
-        return PackProgress::Settled;
-    }
-    // Why the pack that settlePack last told as Failed did not take place: the engine's message
-    // naming the file and the cause (empty when the store cannot tell).
-    virtual const std::string& packFailure() const {
-        static const std::string none;
-        return none;
-    }
-    // Throws DatabaseError naming the file and the cause when its records cannot be written or
-    // the file cannot be replaced by a pack or an emptying now: the file is open for reading
-    // only, has become read-only or unchangeable, lies on a read-only disk, or its directory
-    // takes no new file. Asks the system; a store that cannot tell throws nothing.
-    virtual void checkCanWrite() const {}
-    // Puts what was written into the file so far onto the disk (a write reaches the system's
-    // cache of the file at once, the disk later); throws DatabaseError when the disk refuses.
-    virtual void flushToDisk() {}
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
     // Whether the file may hold anything else than the store holds: another program wrote,
@@ -116,10 +128,8 @@ public:
     // (what an append must read first, so that it writes over no record).
     virtual bool grownOnDisk() const = 0;
 
-    // Gives up the lock while the component is closed, keeping what was read; reacquire takes
-    // it again (false when another opening now holds a conflicting lock).
-    virtual void release() = 0;
-    virtual bool reacquire(OpenMode mode) = 0;
+    // The table's upkeep beside its records: packing, emptying, its lock, the disk.
+    virtual TableMaintenance& maintenance() = 0;
 
     // What the store found and mended while reading (a record count that disagrees with the
     // file size, ...); empty when the file was sound.

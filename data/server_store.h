@@ -42,8 +42,9 @@ struct ServerSession {
 // transaction was not yet seen then, and the deletions recorded since.
 // A shared open holds the table's shared advisory lock for the store's life, an exclusive
 // one its exclusive lock, so that clearing a table needs every other copy to have let it go.
-class ServerStore : public RecordStore {
+class ServerStore : public RecordStore, public TableMaintenance {
 public:
+    TableMaintenance& maintenance() override { return *this; }
     ServerStore(std::shared_ptr<ServerSession> session, const std::string& fileName, OpenMode mode);
     ~ServerStore() override;
 

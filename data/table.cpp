@@ -179,7 +179,7 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     // ("zakaz.dbf", "zakaz.DBF"); a file's path is the file's own.
     const bool same = storeFactory() ? ::strcasecmp(p->store->fileName().c_str(), path.c_str()) == 0
                                      : p->store->fileName() == path;
-    if (!same || !p->store->reacquire(mode) || p->store->changedOnDisk()) {
+    if (!same || !p->store->maintenance().reacquire(mode) || p->store->changedOnDisk()) {
         dropStore(std::move(p->store));
         return false;   // changed meanwhile (or locked): read it anew
     }
@@ -226,7 +226,7 @@ void TTable::open() {
 
 void TTable::dropStore(std::unique_ptr<RecordStore> store) {
     // A pack of it still being written is waited for; its failure is told at the next settle.
-    if (store && store->settlePack(true) == PackProgress::Failed) packFailedUntold_ = store->packFailure();
+    if (store && store->maintenance().settlePack(true) == PackProgress::Failed) packFailedUntold_ = store->maintenance().packFailure();
 }
 
 void TTable::closeStore() {
@@ -250,7 +250,7 @@ void TTable::closeStore() {
 void TTable::close() {
     if (!store_) return;
     auto p = std::make_unique<Parked>();
-    store_->release();
+    store_->maintenance().release();
     p->store = std::move(store_);
     p->fields = std::move(fieldObjects_);
     p->live = std::move(live_);
@@ -839,16 +839,16 @@ bool TTable::findKey(const std::vector<std::string>& values) {
 
 // ---------------------------------------------------------------- bookmarks
 
-Bookmark TTable::getBookmark() const { return Bookmark{currentRecord()}; }
+Bookmark TTable::getBookmark() const { return Bookmark(currentRecord()); }
 
 bool TTable::bookmarkValid(const Bookmark& bookmark) const {
-    return store_ && bookmark.valid() && indexInView(static_cast<std::uint32_t>(bookmark.record)) >= 0;
+    return store_ && bookmark.valid() && indexInView(static_cast<std::uint32_t>(bookmark.record_)) >= 0;
 }
 
 void TTable::gotoBookmark(const Bookmark& bookmark) {
     requireActive("Переход к закладке");
     checkBrowseMode();
-    const int i = bookmark.valid() ? indexInView(static_cast<std::uint32_t>(bookmark.record)) : -1;
+    const int i = bookmark.valid() ? indexInView(static_cast<std::uint32_t>(bookmark.record_)) : -1;
     if (i < 0) throw DatabaseError("Запись не найдена в таблице " + tableName_);
     setPosition(i, true);
     eof_ = bof_ = false;
@@ -870,19 +870,19 @@ std::vector<std::string> TTable::deletedTexts(std::string_view fieldName) {
 
 void TTable::checkWritable() const {
     requireActive("Запись в таблицу");
-    store_->checkCanWrite();
+    store_->maintenance().checkCanWrite();
 }
 
 void TTable::flushToDisk() {
     requireActive("Запись в таблицу");
-    store_->flushToDisk();
+    store_->maintenance().flushToDisk();
 }
 
 void TTable::emptyTable() {
     if (store_) {
         if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
         checkBrowseMode();
-        store_->empty();
+        store_->maintenance().empty();
         openStore();
         applyOrder();
         rebuildView(-1, 0);
@@ -892,14 +892,14 @@ void TTable::emptyTable() {
     }
     if (!exclusive_) throw DatabaseError("Очистка таблицы " + tableName_ + " требует монопольного доступа");
     settlePack(true);   // a pack of it still being written holds the file until it ends
-    openNewStore(storeFactory() ? tableName_ : filePath(), OpenMode::Exclusive)->empty();
+    openNewStore(storeFactory() ? tableName_ : filePath(), OpenMode::Exclusive)->maintenance().empty();
 }
 
 void TTable::packTable() {
     requireActive("Упаковка таблицы");
     if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
     checkBrowseMode();
-    store_->pack();
+    store_->maintenance().pack();
     afterPack();
 }
 
@@ -908,14 +908,14 @@ void TTable::packTableInBackground(std::function<void(const std::string&)> onFai
     if (!exclusive_) throw DatabaseError("Упаковка таблицы " + tableName_ + " требует монопольного доступа");
     checkBrowseMode();
     settlePack(true);   // an earlier pack's failure is told by its own handler
-    store_->startPack();
+    store_->maintenance().startPack();
     packFailure_ = std::move(onFailure);
     afterPack();
 }
 
 void TTable::settlePack(bool wait) {
     RecordStore* store = store_ ? store_.get() : parked_ ? parked_->store.get() : nullptr;
-    if (store && store->settlePack(wait) == PackProgress::Failed) packFailedUntold_ = store->packFailure();
+    if (store && store->maintenance().settlePack(wait) == PackProgress::Failed) packFailedUntold_ = store->maintenance().packFailure();
     const std::optional<std::string> reason = std::exchange(packFailedUntold_, std::nullopt);
     if (!reason) return;
     if (std::function<void(const std::string&)> failed = std::exchange(packFailure_, {})) failed(*reason);

@@ -21,11 +21,18 @@ class StoreFactory;
 class TDataSource;
 enum class TableState { Inactive, Browse, Edit, Insert, SetKey };
 
-// A position in a table that survives moves, orders and filters: the record's place in the
-// file. It stays valid until the record is deleted or the table is packed or closed.
-struct Bookmark {
-    std::int64_t record = -1;
-    bool valid() const { return record >= 0; }
+// A position in a table that survives moves, orders and filters; only the table that gave it
+// reads it. It stays valid until the record is deleted or the table is packed or closed.
+class Bookmark {
+public:
+    Bookmark() = default;
+    bool valid() const { return record_ >= 0; }
+    friend bool operator==(const Bookmark&, const Bookmark&) = default;
+
+private:
+    friend class TTable;
+    explicit Bookmark(std::int64_t record) : record_(record) {}
+    std::int64_t record_ = -1;
 };
 
 class TTable {
@@ -92,6 +99,9 @@ public:
     bool isEmpty() const;
     int recordCount() const;     // records in the view
     int recNo() const;           // 0-based place of the current record in the view; -1 none
+    // The current record's place among the table's records, from 1 (what a pack renumbers);
+    // 0 when there is none.
+    std::int64_t recordPlace() const { return currentRecord() + 1; }
     void moveTo(int viewIndex);  // with the same saving rules as the other moves
 
     // --- fields

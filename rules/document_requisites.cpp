@@ -13,8 +13,7 @@ const std::string& directoryOf(TDM& dm) { return dm.Table12.databaseName(); }
 std::int64_t firmKey(TDM& dm) {
     TTable& t = dm.Table12;
     if (!t.active() || t.isEmpty() || t.state() == TableState::Insert) return 0;
-    const Bookmark b = t.getBookmark();
-    return b.valid() ? b.record + 1 : 0;
+    return t.recordPlace();
 }
 
 std::string text(const FieldTexts& values, const char* field) {

@@ -26,7 +26,7 @@ Records viewRecords(TTable& table) {
     Records out;
     for (int i = 0; i < table.recordCount(); ++i) {
         table.moveTo(i);
-        out.push_back(static_cast<std::uint32_t>(table.getBookmark().record));
+        out.push_back(static_cast<std::uint32_t>(table.recordPlace() - 1));
     }
     return out;
 }
@@ -227,11 +227,11 @@ TEST(RecordOrder, LargeOrdersBuiltInPiecesMatchAStableSortWhereverThePiecesMeet)
     t.open();
     ASSERT_EQ(t.recordCount(), static_cast<int>(n));
     t.moveTo(static_cast<int>(step) - 1);
-    EXPECT_EQ(t.getBookmark().record, step);
+    EXPECT_EQ(t.recordPlace() - 1, step);
     t.next();
-    EXPECT_EQ(t.getBookmark().record, step - 1);
+    EXPECT_EQ(t.recordPlace() - 1, step - 1);
     t.last();
-    EXPECT_EQ(t.getBookmark().record, n - 1);
+    EXPECT_EQ(t.recordPlace() - 1, n - 1);
 }
 
 // Text keys longer than the prefix an order keeps of them, many alike in their first 16
@@ -279,7 +279,7 @@ TEST(RecordOrder, LongTextKeysAlikeInTheirStartStaySortedThroughPostsDeletesAndP
             t.fieldByName("КОД").setAsInteger(-step);
             t.post();
             ASSERT_EQ(t.recNo(), place);
-            ASSERT_EQ(t.getBookmark().record, at.record);
+            ASSERT_TRUE(t.getBookmark() == at);
         } else if (op < 9) {
             t.moveTo(static_cast<int>(random() % static_cast<unsigned>(t.recordCount())));
             t.deleteRecord();
