@@ -1,5 +1,6 @@
 // The data module DM: the table components and data sources of the program, and the key numbering hooks.
 #include "data/data_module.h"
+#include "data/schema.h"
 
 #include <string>
 
@@ -33,16 +34,16 @@ void postPending(TTable& table) {
 }  // namespace
 
 TDM::TDM(Messages* messages) {
-    Table1.setTableName("TOVAR.DBF");
-    Table5.setTableName("client.DBF");
+    Table1.setTableName(kGoodsTable);
+    Table5.setTableName(kClientsTable);
     Table5.setIndexFieldNames("КЛИЕНТ");
-    Table6.setTableName("sv_zakaz.DBF");
+    Table6.setTableName(kInvoicesTable);
     Table6.setIndexName("ЗАКАЗ");
-    Table7.setTableName("zakaz.DBF");
+    Table7.setTableName(kInvoiceLinesTable);
     Table7.setIndexName("ЗАКАЗ");
-    Table12.setTableName("post_r.dbf");
-    Table11.setTableName("FACTURA.DBF");
-    Table14.setTableName("SV_FACT.DBF");
+    Table12.setTableName(kRequisitesTable);
+    Table11.setTableName(kPrintLinesTable);
+    Table14.setTableName(kPrintHeaderTable);
 
     for (TTable* t : allTables()) t->setMessages(messages);
 

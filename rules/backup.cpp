@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The tables without which an archive is no copy of a database: those the program opens.
-const char* const kMasterTables[] = {"TOVAR.DBF", "client.DBF", "sv_zakaz.DBF", "zakaz.DBF", "post_r.dbf"};
+const char* const kMasterTables[] = {kGoodsTable, kClientsTable, kInvoicesTable, kInvoiceLinesTable, kRequisitesTable};
 
 constexpr std::size_t kPiece = 1 << 20;
 // Of the whole backup, the writing takes this share and the reading back the rest.

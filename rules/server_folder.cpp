@@ -1,5 +1,6 @@
 // A database on a PostgreSQL server as the program opens it: its tables on the server, the print tables in a private folder of this copy, and telling a connection string from a folder.
 #include "rules/server_folder.h"
+#include "rules/document_tables.h"
 
 #include <stdlib.h>
 #include <strings.h>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The print tables: what the print preparation of one copy writes and its report reads.
 bool isPrintTable(const std::string& fileName) {
-    for (const char* name : {"factura.dbf", "sv_fact.dbf", "sv_nds.dbf"})
+    for (const char* name : {kPrintLinesTable, kPrintHeaderTable, kRateSharesFile})
         if (::strcasecmp(fileName.c_str(), name) == 0) return true;
     return false;
 }
@@ -79,7 +80,7 @@ std::string privateFolder() {
 ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder()) {
     try {
         stores_ = std::make_shared<PrivatePrintStores>(conninfo, folder_);
-        for (const char* name : {"FACTURA.DBF", "SV_FACT.DBF"})
+        for (const char* name : {kPrintLinesTable, kPrintHeaderTable})
             DbfFile::create(folder_ + name, layoutOf(name).fields, kNewTableCodePage);
     } catch (...) {
         std::error_code ec;
