@@ -1,8 +1,9 @@
 // The data module DM: the table components and data sources of the program, and the key numbering hooks.
 #include "data/data_module.h"
-#include "data/schema.h"
 
 #include <string>
+
+#include "data/schema.h"
 
 bool AllowLineInsert = false;
 TDM* DM = nullptr;

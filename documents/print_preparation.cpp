@@ -1,6 +1,5 @@
 // The print preparation of the invoice documents: the current invoice recomputed and copied into the print tables, with its totals per VAT rate and the buyer's requisites.
 #include "documents/print_preparation.h"
-#include "data/schema.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +78,8 @@ PrintPreparation::PrintPreparation(TDM& dm, std::string databaseDirectory, LineG
 PreparedInvoice PrintPreparation::run() {
     InvoiceRules(dm_, databaseDirectory_, lineGrid_).totalAction();
 
-    emptyPrintTable(dm_.Table11, kPrintLinesTable);
-    emptyPrintTable(dm_.Table14, kPrintHeaderTable);
+    emptyPrintTable(dm_.Table11, "factura.dbf");
+    emptyPrintTable(dm_.Table14, "sv_fact.dbf");
     // The line grid lets go of the line table while its lines are walked: following every
     // move of a long invoice would cost more than the copy itself.
     if (lineGrid_) lineGrid_->detach();

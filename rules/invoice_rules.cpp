@@ -1,6 +1,5 @@
 // The business rules of the invoices, free of windows: new invoices and lines, copying a good or a client in, the recomputation and the total, the invoice change, the search by number, deleting an invoice.
 #include "rules/invoice_rules.h"
-#include "data/schema.h"
 
 #include <algorithm>
 #include <exception>
@@ -171,7 +170,8 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
     TTable& lines = dm_.Table7;
     if (inEdit(lines)) lines.post();
     if (inEdit(dm_.Table6)) dm_.Table6.post();
-    OpenTable(lines, databaseDirectory_, kInvoiceLinesTable, "ЗАКАЗ", "[ЗАКАЗ]=" + std::to_string(key));
+    // The line table as this rule has always named it, in lower case (the folder finds it in any).
+    OpenTable(lines, databaseDirectory_, "zakaz.dbf", "ЗАКАЗ", "[ЗАКАЗ]=" + std::to_string(key));
 
     Money total = 0;
     lines.first();

@@ -74,7 +74,7 @@ public:
     // ЦЕНА = that price / (1 + НДС/100) rounded to 3 decimals (a line without VAT, НДС
     // kWithoutVat, charges 0 %), СУММА = that price times КОЛ_ВО, rounded to 2; returns the sum of the
     // unrounded products rounded to 2 decimals. Posts pending edits of the line and header
-    // tables first, and reopens the line table (kInvoiceLinesTable) in the database directory,
+    // tables first, and reopens the line table on "zakaz.dbf" in the database directory,
     // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
     // grid is detached meanwhile (and stays detached when a step fails).
     Extended RecalcOrder(std::int64_t key);

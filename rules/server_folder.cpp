@@ -1,6 +1,5 @@
 // A database on a PostgreSQL server as the program opens it: its tables on the server, the print tables in a private folder of this copy, and telling a connection string from a folder.
 #include "rules/server_folder.h"
-#include "rules/document_tables.h"
 
 #include <stdlib.h>
 #include <strings.h>
@@ -12,6 +11,7 @@
 #include "data/schema.h"
 #include "data/server_store.h"
 #include "data/table.h"
+#include "rules/document_tables.h"
 
 namespace {
 
