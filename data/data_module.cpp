@@ -137,17 +137,24 @@ void TDM::Table7BeforeDelete(TTable& table) {}
 void TDM::runAsOne(const std::function<void()>& action) {
     const std::shared_ptr<StoreFactory> stores = Table6.storeFactory();
     if (!stores) return action();
+    std::array<TableState, 7> before{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = allTables()[i]->state();
     try {
         stores->runAsOne(action);
     } catch (...) {
-        // The unit's writes are undone on the server: the tables show it again as it is, all
-        // but one holding what is being typed.
-        for (TTable* t : allTables())
-            if (t->active() && t->state() == TableState::Browse) try {
-                    t->refresh();
-                } catch (const std::exception&) {
-                    // The failure of the unit is what the user is told.
-                }
+        // The unit's writes are undone on the server: a record the unit itself put into
+        // editing goes with them, and the tables show the server as it is; what the user was
+        // typing before the unit began stays.
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            TTable* t = allTables()[i];
+            if (!t->active()) continue;
+            try {
+                if (before[i] == TableState::Browse && t->state() != TableState::Browse) t->cancel();
+                if (t->state() == TableState::Browse) t->refresh();
+            } catch (const std::exception&) {
+                // The failure of the unit is what the user is told.
+            }
+        }
         throw;
     }
 }

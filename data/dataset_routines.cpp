@@ -1,12 +1,13 @@
 // The small shared routines through which the program reopens, searches and packs tables (RoundFixed is in money.h).
 #include "data/dataset_routines.h"
 
-#include "data/store_factory.h"
-
 #include <exception>
+#include <filesystem>
 
+#include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/messages.h"
+#include "data/store_factory.h"
 #include "data/table.h"
 #include "data/text_format.h"
 
@@ -83,6 +84,19 @@ void pack(TTable& table, Messages& messages, bool inBackground) {
 void PackTable(TTable& table, Messages& messages) { pack(table, messages, false); }
 
 void PackTableInBackground(TTable& table, Messages& messages) { pack(table, messages, true); }
+
+void writeTableFile(const TTable& table, const std::string& path) {
+    const RecordStore* store = table.store();
+    if (!store) throw DatabaseError("Таблица " + table.tableName() + " не открыта");
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::filesystem::remove(path, ec);
+    DbfFile::create(path, store->fields(), store->codePage().id());
+    const std::unique_ptr<DbfFile> file = DbfFile::open(path, OpenMode::Exclusive);
+    const std::size_t length = static_cast<std::size_t>(store->recordLength());
+    for (std::uint32_t rec = 0; rec < store->recordCount(); ++rec)
+        if (!store->isDeleted(rec)) file->appendRecord(std::string_view(store->record(rec), length));
+}
 
 bool keepsDeletedRecords(const TTable& table) {
     const std::shared_ptr<StoreFactory> stores = table.storeFactory();

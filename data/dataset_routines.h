@@ -39,6 +39,12 @@ void PackTableInBackground(TTable& table, Messages& messages);
 // into a record is dropped by the close: the caller saves it first.
 void HoldTablesForWriting(const std::vector<TTable*>& tables);
 
+// Writes the live records of the open table `table`, in its physical order, into a new table
+// file at `path` (one there before is replaced) with the table's layout and code page: what
+// another program may read where the table itself is no file (on a database server).
+// Failures are DatabaseError naming the file.
+void writeTableFile(const TTable& table, const std::string& path);
+
 // Whether the table's deleted records stay in it until it is packed (a table file's do; a
 // server's go at once, and the server has nothing to pack).
 bool keepsDeletedRecords(const TTable& table);

@@ -132,6 +132,9 @@ void PgConnection::fail(const char* what, pg_result* result) {
         PQclear(result);
     }
     if (message.empty()) message = conn_ ? trimmed(PQerrorMessage(conn_)) : std::string("нет подключения");
+    // A server that went away while the connection was idle is only noticed by reading what
+    // it left on the socket: the status says so after that.
+    if (alive()) PQconsumeInput(conn_);
     if (!alive()) message = "связь с сервером базы данных потеряна (" + where() + "): " + message;
     throw ServerError(std::string(what) + ": " + message, state);
 }

@@ -161,12 +161,16 @@ void ensureServerCatalogue(PgConnection& db) {
 std::vector<ServerTable> serverTables(PgConnection& db) {
     std::vector<ServerTable> tables;
     if (db.exec("SELECT to_regclass('invoices_tables') IS NOT NULL").value(0, 0) != "t") return tables;
-    const PgResult t = db.exec("SELECT name, file_name, language_driver FROM invoices_tables ORDER BY position");
+    const bool generations =
+        db.exec("SELECT 1 FROM pg_attribute WHERE attrelid = 'invoices_tables'::regclass AND attname = 'generation'").rows() > 0;
+    const PgResult t = db.exec(std::string("SELECT name, file_name, language_driver, ") +
+                               (generations ? "generation::text" : "''") + " FROM invoices_tables ORDER BY position");
     for (int i = 0; i < t.rows(); ++i) {
         ServerTable table;
         table.name = std::string(t.value(i, 0));
         table.fileName = std::string(t.value(i, 1));
         table.languageDriver = static_cast<std::uint8_t>(std::stoi(std::string(t.value(i, 2))));
+        table.generation = std::string(t.value(i, 3));
         const PgResult f = db.exec(
             "SELECT name, type, width, decimals FROM invoices_fields WHERE table_name = $1 ORDER BY position", {table.name});
         for (int j = 0; j < f.rows(); ++j) {

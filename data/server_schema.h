@@ -22,6 +22,7 @@ struct ServerTable {
     std::string fileName;        // "TOVAR.DBF"
     std::vector<FieldDef> fields;
     std::uint8_t languageDriver = 0;
+    std::string generation;      // as the catalogue has it (empty before release 2)
 };
 
 // The server table of a table file: its role for the program's own tables (TOVAR.DBF is

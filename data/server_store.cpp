@@ -75,6 +75,7 @@ void ServerSession::prepare() {
             {"invoices " + std::string(host) + " " + std::to_string(::getpid())});
     // A database with the program's tables must be of this release; one without them is
     // left as it is (nothing is written by opening).
+    catalogue.clear();
     if (db.exec("SELECT to_regclass('invoices_release') IS NOT NULL").value(0, 0) != "t") return;
     ensureServerCatalogue(db);
     instance = std::string(db.exec("SELECT instance::text FROM invoices_release").value(0, 0));
@@ -82,19 +83,31 @@ void ServerSession::prepare() {
     db.exec(std::string("LISTEN ") + kChangesChannel);
 }
 
+ServerTable ServerSession::table(const std::string& fileName) {
+    const std::string wanted = lower(fileName);
+    const auto find = [&]() -> const ServerTable* {
+        for (const ServerTable& t : catalogue)
+            if (lower(t.fileName) == wanted || t.name == serverTableName(fileName)) return &t;
+        return nullptr;
+    };
+    const ServerTable* found = find();
+    if (found) {
+        const PgResult now = db.exec("SELECT generation::text FROM invoices_tables WHERE name = $1", {found->name});
+        if (now.rows() == 0 || now.value(0, 0) != found->generation) found = nullptr;
+    }
+    if (!found) {
+        catalogue = serverTables(db);
+        found = find();
+    }
+    if (!found) throw DatabaseError("Таблица " + fileName + " не найдена в базе данных на сервере (" + db.where() + ")");
+    return *found;
+}
+
 // ---------------------------------------------------------------- the store
 
 ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::string& fileName, OpenMode mode)
     : session_(std::move(session)), fileName_(fileName), mode_(mode) {
-    const std::string wanted = lower(fileName);
-    bool found = false;
-    for (ServerTable& t : serverTables(db()))
-        if (lower(t.fileName) == wanted || t.name == serverTableName(fileName)) {
-            table_ = std::move(t);
-            found = true;
-            break;
-        }
-    if (!found) throw DatabaseError("Таблица " + fileName + " не найдена в базе данных на сервере (" + db().where() + ")");
+    table_ = session_->table(fileName);
     int offset = 0;
     for (FieldDef& f : table_.fields) {
         f.offset = offset;
@@ -145,6 +158,12 @@ ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::stri
             readAll();
             writeCache();
         }
+        // Rows deleted since they were kept are dropped before any record is numbered.
+        for (std::uint32_t rec = 0; rec < recordCount(); ++rec)
+            if (isDeleted(rec)) {
+                pack();
+                break;
+            }
     } catch (...) {
         unlock();
         throw;

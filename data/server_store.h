@@ -26,8 +26,13 @@ struct ServerSession {
     // listened to; after a (re)connection.
     void prepare();
 
+    // The catalogue's entry of the table the program knows as `fileName` (a DatabaseError when
+    // there is none), read once and again only when the table was made anew since.
+    ServerTable table(const std::string& fileName);
+
     PgConnection db;
     std::string instance;             // the database's own identity, as the catalogue keeps it
+    std::vector<ServerTable> catalogue;
     int unitDepth = 0;                // units of work begun and not ended
     std::vector<ServerStore*> stores;
 };

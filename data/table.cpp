@@ -179,14 +179,30 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     // ("zakaz.dbf", "zakaz.DBF"); a file's path is the file's own.
     const bool same = storeFactory() ? ::strcasecmp(p->store->fileName().c_str(), path.c_str()) == 0
                                      : p->store->fileName() == path;
-    if (!same || !p->store->maintenance().reacquire(mode) || p->store->changedOnDisk()) {
+    if (!same || !p->store->maintenance().reacquire(mode)) {
         dropStore(std::move(p->store));
-        return false;   // changed meanwhile (or locked): read it anew
+        return false;   // locked: read it anew, which says why
+    }
+    // A file changed meanwhile is read anew; a database's store takes in just what changed.
+    const bool changed = p->store->changedOnDisk();
+    if (changed && !storeFactory()) {
+        dropStore(std::move(p->store));
+        return false;
     }
     store_ = std::move(p->store);
     fieldObjects_ = std::move(p->fields);
     live_ = std::move(p->live);
     orders_ = std::move(p->orders);
+    if (changed) try {
+            activeOrder_ = nullptr;
+            readAgain();
+        } catch (const std::exception&) {
+            dropStore(std::move(store_));
+            fieldObjects_.clear();
+            live_.clear();
+            orders_.clear();
+            return false;
+        }
     return true;
 }
 

@@ -48,7 +48,10 @@ void ServerChanges::reconnect() {
         throw;
     }
     watchSocket();
-    // What the others wrote meanwhile, and what this copy's last unit left undone.
+    // What the others wrote meanwhile, and what this copy's last unit left undone; a master
+    // table that the failure left closed is opened again.
+    for (TTable* t : {&dm_.Table1, &dm_.Table5, &dm_.Table6, &dm_.Table7, &dm_.Table12})
+        if (!t->active()) t->open();
     for (TTable* t : dm_.allTables())
         if (t->active() && t->state() == TableState::Browse) t->refresh();
 }

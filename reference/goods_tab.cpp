@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
+#include "data/dataset_routines.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "rules/document_requisites.h"
@@ -167,5 +168,12 @@ void GoodsTab::SpeedButton19Click() {
     // The code page of the file as the open table read it; a closed table's file is taken to
     // be in the code page new tables are written in.
     const CodePageId codePage = goods.codePage() ? goods.codePage()->id() : kNewTableCodePage;
-    openInSpreadsheet(QString::fromStdString(goods.filePath()), codePage, appMessages());
+    std::string file = goods.filePath();
+    if (goods.active() && !keepsDeletedRecords(goods)) {
+        // On a server the goods are no file: the spreadsheet gets a copy of them as one, in a
+        // folder of this copy's own.
+        file = goods.databaseName() + "spreadsheet/" + goods.tableName();
+        writeTableFile(goods, file);
+    }
+    openInSpreadsheet(QString::fromStdString(file), codePage, appMessages());
 }

@@ -201,6 +201,14 @@ long long copyDatabase(const DatabaseLocation& from, const DatabaseLocation& to,
         PgConnection db(to.text);
         db.transaction([&] {
             ensureServerCatalogue(db);
+            // Tables made anew under a copy of the program that works on them would pull its
+            // records away: every copy must be gone first.
+            const std::string others = lockHolders(db, {kDatabaseLockClass, kTableLockClass}, "", {});
+            if (!others.empty() ||
+                db.exec("SELECT pg_try_advisory_xact_lock(" + std::to_string(kDatabaseLockClass) + ", 0)").value(0, 0) != "t")
+                throw DatabaseError("С базой данных на сервере работают другие копии программы: " +
+                                    (others.empty() ? std::string("другое подключение") : others) +
+                                    ". Закройте их и повторите копирование (" + db.where() + ")");
             if (!options.replace)
                 for (const TableData& t : tables)
                     if (serverRowCount(db, t.table.name) > 0)

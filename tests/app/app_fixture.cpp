@@ -31,13 +31,21 @@ AppFixture::AppFixture() {
 
 AppFixture::~AppFixture() {
     program.reset();
+#ifdef APP_TESTS_ON_SERVER
+    server.reset();
+#endif
     AllowLineInsert = false;
 }
 
 void AppFixture::put(const std::string& fileName, const std::vector<Row>& rows) { fillTable(dir.dir(), fileName, rows); }
 
 void AppFixture::start() {
+#ifdef APP_TESTS_ON_SERVER
+    if (!server) server = std::make_unique<ServerCopy>(dir.dir(), [this] { return form().databaseDirectory(); });
+    program = std::make_unique<Program>(server->conninfo(), &messages);
+#else
     program = std::make_unique<Program>(dir.dir(), &messages);
+#endif
     form().show();
     form().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));

@@ -15,6 +15,7 @@
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
+#include "server_copy.h"
 #include "../widgets/gui_helpers.h"
 
 // A header row: key, number, total and paid sum (empty texts leave the fields empty).
@@ -55,5 +56,11 @@ protected:
     RecordingMessages messages;
     MessagesScope scope{messages};
     TempDir dir;
+#ifdef APP_TESTS_ON_SERVER
+    // The same tests on a server database: at the start the folder's tables are copied to a
+    // database of their own on the tests' server, the program opens that, and the folder's
+    // name reads the server from then on (the print tables: the program's own folder).
+    std::unique_ptr<ServerCopy> server;
+#endif
     std::unique_ptr<Program> program;
 };

@@ -54,6 +54,9 @@ ChooserFixture::ChooserFixture() : previousDM_(DM) {
     fillTable(dir.dir(), "TOVAR.DBF", goods());
     fillTable(dir.dir(), "client.DBF", clients());
     fillTable(dir.dir(), "sv_zakaz.DBF", headers());
+#ifdef APP_TESTS_ON_SERVER
+    server = std::make_unique<ServerCopy>(dir.dir());
+#endif
     openMasterTables(dm, dir.dir());
     DM = &dm;
     // The invoice-change handler of the main window narrows the lines to the current invoice.

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "data/data_module.h"
@@ -13,6 +14,7 @@
 #include "support/db_builder.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
+#include "server_copy.h"
 #include "../widgets/gui_helpers.h"
 
 // Goods (ТОВАР: АРТИКУЛ, ОПИСАНИЕ, ЕД_ИЗМ): 3 "A-300" "Чайник электрический" "шт";
@@ -49,6 +51,9 @@ protected:
     RecordingMessages messages;
     MessagesScope scope{messages};
     TempDir dir;
+#ifdef APP_TESTS_ON_SERVER
+    std::unique_ptr<ServerCopy> server;   // the folder's tables on a server database
+#endif
     TDM dm;
     InvoiceRules rules{dm, dir.dir()};
     QWidget mainWindow;

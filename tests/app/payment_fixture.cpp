@@ -19,6 +19,9 @@ void PaymentFixture::open(const std::vector<Row>& headers, const std::vector<Row
     createDatabase(dir.dir());
     fillTable(dir.dir(), "sv_zakaz.DBF", headers);
     fillTable(dir.dir(), "zakaz.DBF", lines);
+#ifdef APP_TESTS_ON_SERVER
+    server = std::make_unique<ServerCopy>(dir.dir());
+#endif
 
     dm = std::make_unique<TDM>(&messages);
     DM = dm.get();

@@ -15,6 +15,7 @@
 #include "widgets/db_edit.h"
 #include "../widgets/gui_helpers.h"
 #include "invoices/payment_window.h"
+#include "server_copy.h"
 
 class PaymentFixture : public ::testing::Test {
 protected:
@@ -40,6 +41,9 @@ protected:
     RecordingMessages messages;
     MessagesScope scope{messages};
     TempDir dir;
+#ifdef APP_TESTS_ON_SERVER
+    std::unique_ptr<ServerCopy> server;   // the folder's tables on a server database
+#endif
     std::unique_ptr<TDM> dm;
     std::unique_ptr<QWidget> mainWindow;
     DBEdit* keyEdit = nullptr;   // owned by mainWindow

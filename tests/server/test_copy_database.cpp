@@ -3,12 +3,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "data/dbf_file.h"
 #include "data/errors.h"
 #include "data/pg_connection.h"
 #include "data/schema.h"
+#include "data/server_store.h"
 #include "rules/document_tables.h"
 #include "server/server_database.h"
 #include "support/db_builder.h"
@@ -119,6 +121,19 @@ TEST_F(CopyDatabaseTest, TheServerRefusesANumberTooWideForItsField) {
     db.exec("UPDATE goods SET \"Ц_РЕАЛ\" = 999999999.99 WHERE _rec = 1");
     EXPECT_THROW(db.exec("UPDATE goods SET \"Ц_РЕАЛ\" = 1000000000 WHERE _rec = 1"), ServerError);
     EXPECT_THROW(db.exec("UPDATE goods SET \"ОПИСАНИЕ\" = repeat('x', 61) WHERE _rec = 1"), ServerError);
+}
+
+TEST_F(CopyDatabaseTest, NoCopyIsMadeOverADatabaseAnotherCopyOfTheProgramWorksOn) {
+    copyDatabase({source.dir()}, {server.conninfo()}, {});
+    auto working = std::make_unique<ServerStoreFactory>(server.conninfo());
+    try {
+        copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true});
+        ADD_FAILURE() << "copied over a database in use";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("работают другие копии программы: invoices "), std::string::npos) << e.what();
+    }
+    working.reset();
+    EXPECT_GT(copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true}), 0);
 }
 
 TEST(CopyDatabase, ASchemaOfAnotherReleaseIsNamed) {
