@@ -479,6 +479,20 @@ void printRuns(const RunResult& server, const RunResult& folder) {
     };
     row("post of a line, ms (median / p99)", server.linePost, folder.linePost);
     row("total action, ms (median / p99)", server.total, folder.total);
+    // Whether the total's time grows with the tables: its median over the first tenth of the
+    // run and over the last.
+    auto tenths = [](const RunResult& r) {
+        std::vector<double> first, last;
+        for (const CopyReport& c : r.reports) {
+            const std::size_t n = c.total.size() / 10;
+            first.insert(first.end(), c.total.begin(), c.total.begin() + static_cast<std::ptrdiff_t>(n));
+            last.insert(last.end(), c.total.end() - static_cast<std::ptrdiff_t>(n), c.total.end());
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f -> %.3f", median(first) / 1e3, median(last) / 1e3);
+        return std::string(text);
+    };
+    std::printf("%-44s %26s %18s\n", "total action, ms (first -> last tenth)", tenths(server).c_str(), tenths(folder).c_str());
     row("new invoice, ms (median / p99)", server.newInvoice, folder.newInvoice);
     row("counter increment with retries, ms", server.increment, folder.increment);
     std::printf("%-44s %26lld %18lld\n", "invoices written", server.invoices, folder.invoices);
