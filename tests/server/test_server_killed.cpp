@@ -207,6 +207,7 @@ TEST(ServerKilledTest, CommittedInvoicesStayWholeNoneIsHalfMadeAndTheCopyWritesO
         copyDatabase({folder.dir()}, {server.conninfo()}, {});
     }
 
+    TempDir privateFolders;
     int report[2], control[2];
     ASSERT_EQ(::pipe(report), 0);
     ASSERT_EQ(::pipe(control), 0);
@@ -216,6 +217,9 @@ TEST(ServerKilledTest, CommittedInvoicesStayWholeNoneIsHalfMadeAndTheCopyWritesO
         ::close(report[0]);
         ::close(control[1]);
         ::alarm(60);   // never outlives a test gone wrong
+        // The copy's private folder goes among the test's directories, not the system's
+        // temporary folder that other tests look into meanwhile.
+        ::setenv("TMPDIR", privateFolders.path().c_str(), 1);
         int status = 2;
         try {
             status = writeInvoices(server.conninfo(), report[1], control[0]);
