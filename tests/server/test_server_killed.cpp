@@ -277,3 +277,21 @@ TEST(ServerKilledTest, CommittedInvoicesStayWholeNoneIsHalfMadeAndTheCopyWritesO
     ::close(control[1]);
     expectNoHalfInvoice(server.conninfo(), committed);
 }
+
+// The server goes away while the connection is idle: the first statement after that is
+// refused as one whose connection is lost, and the connection says it is lost, so that the
+// program offers to connect again.
+TEST(ServerKilledTest, TheFirstStatementAfterTheServerWentAwaySaysTheConnectionIsLost) {
+    OwnServer server;
+    ASSERT_TRUE(server.started());
+    PgConnection db(server.conninfo());
+    db.exec("SELECT 1");
+    ASSERT_EQ(server.crash(), 0);
+    try {
+        db.exec("SELECT 1");
+        ADD_FAILURE() << "the statement went through";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find(kConnectionLost), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(db.alive());
+}
