@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops a private PostgreSQL server for the tests: its data and its Unix socket in one folder, no TCP port, no system service.
-# Usage: private_pg_server.sh start DIR | stop DIR. As root, the server runs as the user
-# "postgres" (or "nobody"), since PostgreSQL refuses to run as root.
+# Usage: private_pg_server.sh start DIR | stop DIR | crash DIR | restart DIR. As root, the
+# server runs as the user "postgres" (or "nobody"), since PostgreSQL refuses to run as root.
+# crash stops the server at once, as a failure of its machine would (its connections cut, no
+# checkpoint), and keeps its data; restart starts it again on that data.
 set -euo pipefail
 action=$1
 dir=$2
@@ -30,10 +32,16 @@ case "$action" in
     fi
     as_owner "$bin/initdb" -D "$dir/data" -U invoices -E UTF8 --locale=C.UTF-8 -A trust >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
+    bash "$0" restart "$dir"
+    chmod 755 "$dir"
+    ;;
+  restart)
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=40" start >/dev/null \
       || { cat "$dir/server.log" >&2; exit 1; }
-    chmod 755 "$dir"
+    ;;
+  crash)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop >/dev/null
     ;;
   stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
@@ -42,7 +50,7 @@ case "$action" in
     rm -rf "$dir"
     ;;
   *)
-    echo "usage: $0 start DIR | stop DIR" >&2
+    echo "usage: $0 start DIR | stop DIR | crash DIR | restart DIR" >&2
     exit 2
     ;;
 esac
