@@ -117,8 +117,8 @@ int writeInvoices(const std::string& conninfo, int report, int control) {
     if (::read(control, &go, 1) != 1) return 1;
     try {
         dm.Table6.storeFactory()->reconnect();
-        // A total cut short in the reopening of the lines leaves the line table closed, and
-        // reconnecting does not open it: opened again here, as a restart of the program would.
+        // A total cut short in the reopening of the lines leaves the line table closed; the
+        // stores' reconnection does not open it (the program's does): opened again here.
         for (TTable* t : {&dm.Table1, &dm.Table5, &dm.Table6, &dm.Table7})
             if (!t->active()) t->open();
         for (int i = 0; i < 3; ++i) writeOne();
