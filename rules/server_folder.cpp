@@ -1,8 +1,12 @@
 // A database on a PostgreSQL server as the program opens it: its tables on the server, the print tables in a private folder of this copy, and telling a connection string from a folder.
 #include "rules/server_folder.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -64,20 +68,50 @@ private:
     std::string folder_;
 };
 
-// A new folder of this copy alone under the system's temporary folder.
-std::string privateFolder() {
+// The folders of copies on a server lie under the system's temporary folder.
+fs::path temporaryFolder() {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "invoices-server-XXXXXX").string();
+    return ec ? fs::path("/tmp") : base;
+}
+
+// Each such folder holds this file, locked by its copy for as long as it runs.
+constexpr const char* kOwnerFile = ".owner";
+constexpr const char* kFolderPrefix = "invoices-server-";
+
+// Removes what killed copies of this user left: folders whose owner file nobody locks.
+void removeLeftFolders(const fs::path& base) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(base, ec)) {
+        if (e.path().filename().string().rfind(kFolderPrefix, 0) != 0 || !e.is_directory(ec) || e.is_symlink(ec)) continue;
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        const int fd = ::open((e.path() / kOwnerFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(e.path(), ec);
+        ::close(fd);
+    }
+}
+
+// A new folder of this copy alone, with its owner file locked (`owner`).
+std::string privateFolder(int& owner) {
+    const fs::path base = temporaryFolder();
+    removeLeftFolders(base);
+    std::string pattern = (base / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
         throw DatabaseError("Не удалось создать временный каталог для печатных таблиц в " + base.string());
+    owner = ::open((pattern + "/" + kOwnerFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
+        std::error_code ec;
+        fs::remove_all(pattern, ec);
+        throw DatabaseError("Не удалось создать временный каталог для печатных таблиц в " + base.string());
+    }
     return pattern + "/";
 }
 
 }  // namespace
 
-ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder()) {
+ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder(owner_)) {
     try {
         stores_ = std::make_shared<PrivatePrintStores>(conninfo, folder_);
         for (const char* name : {kPrintLinesTable, kPrintHeaderTable})
@@ -85,6 +119,7 @@ ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder(
     } catch (...) {
         std::error_code ec;
         fs::remove_all(folder_, ec);
+        ::close(owner_);
         throw;
     }
     setDirectoryStores(folder_, stores_);
@@ -94,6 +129,7 @@ ServerFolder::~ServerFolder() {
     setDirectoryStores(folder_, nullptr);
     std::error_code ec;
     fs::remove_all(folder_, ec);
+    ::close(owner_);
 }
 
 std::string ServerFolder::description() const { return stores_->description(); }

@@ -13,6 +13,8 @@ class StoreFactory;
 // come from the server, except the print tables FACTURA.DBF, SV_FACT.DBF and SV_NDS.DBF, which
 // each copy fills for itself and which therefore stay files of the folder (made empty here and
 // removed with it). While it lives, every table component named with folder() reads the server.
+// The folder's owner file is locked while the copy runs: a copy that was killed leaves its
+// folder, and the next start of any copy of the same user removes it.
 class ServerFolder {
 public:
     // Connects (a ServerError with the server's message and where it tried) and makes the folder.
@@ -29,6 +31,7 @@ public:
     std::string description() const;
 
 private:
+    int owner_ = -1;   // the locked owner file
     std::string folder_;
     std::shared_ptr<StoreFactory> stores_;
 };

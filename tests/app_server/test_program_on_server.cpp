@@ -1,5 +1,7 @@
-// The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's writes shown within a second, and a server that cannot be reached.
+// The whole program started on a server database filled with the demo data: its caption and menu tab, an invoice and its lines, «Сумма», the print tables of its own, a second copy's writes shown within a second, the folders killed copies left, and a server that cannot be reached.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAbstractItemModel>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -289,4 +292,28 @@ TEST_F(ProgramOnServerTest, ALostConnectionIsSaidKeepsWhatIsTypedAndIsMadeAgainO
     clearing.setTableName("client.DBF");
     clearing.setExclusive(true);
     EXPECT_THROW(clearing.open(), DatabaseError);
+}
+
+TEST_F(ProgramOnServerTest, TheFolderOfAKilledCopyGoesAtTheNextStartAndThatOfARunningOneStays) {
+    TempDir temp;
+    ScopedEnv tempFolder("TMPDIR", temp.dir());
+    const fs::path killed = temp.path() / "invoices-server-killed", running = temp.path() / "invoices-server-running";
+    for (const fs::path& f : {killed, running}) {
+        fs::create_directories(f);
+        std::ofstream(f / ".owner").put('\n');
+        std::ofstream(f / "FACTURA.DBF").put('\n');
+    }
+    // A copy that still runs holds its owner file locked.
+    const int held = ::open((running / ".owner").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    start();
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running / "FACTURA.DBF"));
+    const fs::path own = form().databaseDirectory();
+    EXPECT_EQ(own.parent_path().parent_path(), temp.path());
+    ::close(held);
+    program.reset();
+    EXPECT_FALSE(fs::exists(own));
 }
