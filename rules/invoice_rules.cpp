@@ -80,6 +80,9 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
     dm_.Table5.setIndexFieldNames("КЛИЕНТ");
 
     TTable& header = dm_.Table6;
+    // The first line's rate is that of the start date, the new invoice's ДАТА_РАЗ; it is
+    // looked up before the invoice is numbered, so that other copies wait for less.
+    const int rate = newLineRate(startDate.valid() ? startDate : today());
     // The header and its first line are one unit: on a server, no other copy ever sees the
     // one without the other.
     dm_.runAsOne([&] {
@@ -93,24 +96,26 @@ void InvoiceRules::newInvoice(const Date& startDate, const std::function<void(co
         if (showOrderDate) showOrderDate(day);
         header.post();
 
-        addLine();
+        appendLine(rate);
     });
 }
 
-void InvoiceRules::addLine() {
+void InvoiceRules::addLine() { appendLine(newLineRate(invoiceDate())); }
+
+int InvoiceRules::newLineRate(const Date& day) const {
+    const VatRateTable rates = vatRates();
+    const TaxRegime regime = firmRegime(dm_);
+    if (const std::optional<int> rate = rates.standardRate(day, regime)) return *rate;
+    const std::vector<int> offered = rates.offered(day, regime);
+    return offered.empty() ? 0 : offered.front();
+}
+
+void InvoiceRules::appendLine(int rate) {
     LineInsertPermit permit;
     TTable& lines = dm_.Table7;
-    const VatRateTable rates = vatRates();
-    const Date day = invoiceDate();
-    const TaxRegime regime = firmRegime(dm_);
-    std::optional<int> rate = rates.standardRate(day, regime);
-    if (!rate) {
-        const std::vector<int> offered = rates.offered(day, regime);
-        rate = offered.empty() ? 0 : offered.front();
-    }
     lines.append();
     lines.fieldByName("ЗАКАЗ").setAsInteger(dm_.Table6.fieldByName("ЗАКАЗ").asInteger());
-    lines.fieldByName("НДС").setAsInteger(*rate);
+    lines.fieldByName("НДС").setAsInteger(rate);
     lines.fieldByName("ЕД_ИЗМ").setAsString("шт");
     lines.post();
 }

@@ -127,6 +127,9 @@ public:
     bool mendCutShortDeletions();
 
 private:
+    // The rate of a new line of an invoice dated `day`, and the line appended with it.
+    int newLineRate(const Date& day) const;
+    void appendLine(int rate);
     void deleteInvoiceOnServer(std::int64_t key, const std::string& keyText, Messages& messages);
 
     TDM& dm_;
