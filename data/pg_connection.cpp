@@ -9,9 +9,15 @@
 
 namespace {
 
+// The server's or libpq's message on one line: its line breaks and tabs as single blanks.
 std::string trimmed(const char* text) {
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    std::string s;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const char c = (*p == '\n' || *p == '\t' || *p == '\r') ? ' ' : *p;
+        if (c == ' ' && (s.empty() || s.back() == ' ')) continue;
+        s += c;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
 
@@ -121,6 +127,11 @@ std::vector<std::string> PgConnection::takeNotifications() {
 }
 
 std::string PgConnection::where() const { return whereOf(conninfo_); }
+
+std::string PgConnection::database() const {
+    const char* name = conn_ ? PQdb(conn_) : nullptr;
+    return name ? name : "";
+}
 
 void PgConnection::fail(const char* what, pg_result* result) {
     std::string state;

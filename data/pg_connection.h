@@ -116,6 +116,8 @@ public:
 
     // Where the connection goes: "host … port … database … user …".
     std::string where() const;
+    // The database's name, as the connection string names it or libpq's defaults give it.
+    std::string database() const;
     // Whether the connection still stands (false after the server went away).
     bool alive() const;
     // Tries to connect again after the server went away; a failure is a ServerError.

@@ -114,10 +114,14 @@ std::string lockHolders(PgConnection& db, const std::vector<int>& classIds, cons
             (objectIdSql.empty() ? std::string() : " AND l.objid = (" + objectIdSql + ")::oid") +
             " GROUP BY 1, 2, 3 ORDER BY a.pid",
         params);
+    // A copy of the program names itself "invoices HOST PID" (its own process); another
+    // client is told by the server's process that serves it.
     std::string who;
-    for (int i = 0; i < holders.rows(); ++i)
-        who += (who.empty() ? "" : "; ") + std::string(holders.value(i, 0)) + " (" + std::string(holders.value(i, 1)) +
-               ", процесс " + std::string(holders.value(i, 2)) + ")";
+    for (int i = 0; i < holders.rows(); ++i) {
+        const std::string name(holders.value(i, 0));
+        who += (who.empty() ? "" : "; ") + name + " (" + std::string(holders.value(i, 1)) +
+               (name.rfind("invoices ", 0) == 0 ? std::string() : ", подключение " + std::string(holders.value(i, 2))) + ")";
+    }
     return who;
 }
 

@@ -434,7 +434,7 @@ void ServerStore::writeRecord(std::uint32_t rec, std::string_view bytes) {
     std::int64_t version = 0;
     try {
         const PgResult result = db().exec(updateSql_, params);
-        if (result.rows() == 0) throw DatabaseError(changedByOther(rec));
+        if (result.rows() == 0) throw RecordChangedElsewhere(changedByOther(rec));
         version = std::stoll(std::string(result.value(0, 0)));
     } catch (const ServerError& e) {
         refused(e, " не записана на сервер: ", rec);
@@ -472,7 +472,7 @@ void ServerStore::markDeleted(std::uint32_t rec) {
         // deleted unseen.
         if (result.affected() == 0 &&
             db().exec("SELECT 1 FROM " + quotedTable_ + " WHERE _rec = $1", {std::to_string(rows_[rec].id)}).rows() > 0)
-            throw DatabaseError(changedByOther(rec));
+            throw RecordChangedElsewhere(changedByOther(rec));
     } catch (const ServerError& e) {
         refused(e, " не удалена на сервере: ", rec);
     }
@@ -579,7 +579,11 @@ std::unique_ptr<NumberingLock> ServerStoreFactory::lockNumbering(const std::stri
     return std::make_unique<ServerNumberingLock>(inUnit ? nullptr : session_, table);
 }
 
-std::string ServerStoreFactory::description() const { return "сервер: " + session_->db.where(); }
+std::string ServerStoreFactory::description() const {
+    // The database's name first: where a window has little room, it is what tells one
+    // database of the server from another.
+    return "сервер: база " + session_->db.database() + " (" + session_->db.where() + ")";
+}
 
 bool ServerStoreFactory::holds(const std::string& fileName) {
     return session_->db.exec("SELECT to_regclass($1) IS NOT NULL", {PgConnection::quoted(serverTableName(fileName))})

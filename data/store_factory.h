@@ -31,7 +31,7 @@ public:
         (void)fileName;
         return nullptr;
     }
-    // Which database it is, as the user may read it ("сервер … база …").
+    // Which database it is, as the user may read it ("сервер: база firm (host … user …)").
     virtual std::string description() const = 0;
     // Whether the database has the table the program knows as file `fileName`.
     virtual bool holds(const std::string& fileName) = 0;

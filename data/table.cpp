@@ -689,6 +689,10 @@ void TTable::post() {
         for (RecordOrder* o : moved_) o->erase(rec);
         try {
             store_->writeRecord(rec, buffer_);
+        } catch (RecordChangedElsewhere& e) {
+            for (RecordOrder* o : moved_) o->insert(rec);
+            e.setTable(this);
+            throw;
         } catch (...) {
             for (RecordOrder* o : moved_) o->insert(rec);   // the store still holds the old record
             throw;
@@ -746,7 +750,12 @@ void TTable::deleteRecord() {
     if (beforeDelete) beforeDelete(*this);
     const int oldPosition = position_;
     const std::uint32_t r = static_cast<std::uint32_t>(rec);
-    store_->markDeleted(r);
+    try {
+        store_->markDeleted(r);
+    } catch (RecordChangedElsewhere& e) {
+        e.setTable(this);
+        throw;
+    }
     auto it = std::lower_bound(live_.begin(), live_.end(), r);
     if (it != live_.end() && *it == r) live_.erase(it);
     for (auto& o : orders_) o->erase(r);

@@ -324,7 +324,8 @@ void MenuTab::showServerDatabase(const std::string& description) {
     const QString shown = QString::fromStdString(description);
     Label19->setToolTip(shown);
     Label19->setAccessibleName(QStringLiteral("База данных на сервере"));
-    Label19->setText(Label19->fontMetrics().elidedText(shown, Qt::ElideMiddle, 100));
+    // The beginning names the database; where the server is follows.
+    Label19->setText(Label19->fontMetrics().elidedText(shown, Qt::ElideRight, 100));
 }
 
 void MenuTab::showDatabaseFolder(const std::string& directory) {

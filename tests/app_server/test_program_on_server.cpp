@@ -98,11 +98,13 @@ protected:
 
 TEST_F(ProgramOnServerTest, ShowsTheServerWorksOnItsTablesAndPrintsIntoFilesOfItsOwn) {
     start();
-    const std::string where = PgConnection(demo().conninfo()).where();
-    EXPECT_EQ(form().windowTitle().toStdString(), mainWindowCaption().toStdString() + " — сервер: " + where);
-    EXPECT_NE(where.find("database test_"), std::string::npos) << where;
+    const PgConnection demoDb(demo().conninfo());
+    const std::string server = "сервер: база " + demoDb.database() + " (" + demoDb.where() + ")";
+    EXPECT_EQ(demoDb.database().rfind("test_", 0), 0u) << demoDb.database();
+    EXPECT_EQ(form().windowTitle().toStdString(), mainWindowCaption().toStdString() + " — " + server);
     QLabel* shown = form().menuTab()->Label19;
-    EXPECT_EQ(shown->toolTip().toStdString(), "сервер: " + where);
+    EXPECT_EQ(shown->toolTip().toStdString(), server);
+    EXPECT_EQ(shown->text().left(13), QStringLiteral("сервер: база "));
     EXPECT_EQ(shown->accessibleName(), QStringLiteral("База данных на сервере"));
 
     // The master tables are the server's; the print tables are files of a private folder.
@@ -316,4 +318,41 @@ TEST_F(ProgramOnServerTest, TheFolderOfAKilledCopyGoesAtTheNextStartAndThatOfARu
     ::close(held);
     program.reset();
     EXPECT_FALSE(fs::exists(own));
+}
+
+TEST_F(ProgramOnServerTest, APostAnotherCopyOvertookKeepsWhatIsTypedOrShowsTheRecordAsItIsNow) {
+    start();
+    TDM other;
+    other.setStoreFactory(std::make_shared<ServerStoreFactory>(demo().conninfo()));
+    TempDir unused;
+    openMasterTables(other, unused.dir());
+    TTable& mine = dm().Table6;
+    mine.last();
+    const long long key = mine.fieldByName("ЗАКАЗ").asInteger();
+    other.Table6.setIndexFieldNames("ЗАКАЗ");
+    other.Table6.last();
+    ASSERT_EQ(other.Table6.fieldByName("ЗАКАЗ").asInteger(), key);
+
+    mine.edit();
+    mine.fieldByName("ГОР_ПОЛ").setAsString("Здесь");
+    other.Table6.edit();
+    other.Table6.fieldByName("ГОР_ПОЛ").setAsString("Там");
+    other.Table6.post();
+
+    // Kept: the edit goes on with what was typed.
+    messages.answerNext(false);
+    EXPECT_FALSE(guard([&] { mine.post(); }));
+    ASSERT_EQ(messages.questions().size(), 1u);
+    EXPECT_EQ(messages.questions()[0].rfind("Запись изменена другим пользователем", 0), 0u) << messages.questions()[0];
+    EXPECT_NE(messages.questions()[0].find("Показать запись такой, какая она теперь?"), std::string::npos);
+    EXPECT_EQ(mine.state(), TableState::Edit);
+    EXPECT_EQ(mine.fieldByName("ГОР_ПОЛ").asString(), "Здесь");
+
+    // Shown as it is now: the other copy's value, the same invoice current.
+    messages.answerNext(true);
+    EXPECT_FALSE(guard([&] { mine.post(); }));
+    EXPECT_EQ(mine.state(), TableState::Browse);
+    EXPECT_EQ(mine.fieldByName("ЗАКАЗ").asInteger(), key);
+    EXPECT_EQ(mine.fieldByName("ГОР_ПОЛ").asString(), "Там");
+    EXPECT_TRUE(messages.errors().empty());
 }
