@@ -21,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The print tables: what the print preparation of one copy writes and its report reads.
-bool isPrintTable(const std::string& fileName) {
-    for (const char* name : {kPrintLinesTable, kPrintHeaderTable, kRateSharesFile})
-        if (::strcasecmp(fileName.c_str(), name) == 0) return true;
-    return false;
-}
-
 // The server's stores, but the print tables, and a table being built in the folder, as its files.
 class PrivatePrintStores final : public StoreFactory {
 public:
@@ -110,6 +103,12 @@ std::string privateFolder(int& owner) {
 }
 
 }  // namespace
+
+bool isPrintTable(const std::string& fileName) {
+    for (const char* name : {kPrintLinesTable, kPrintHeaderTable, kRateSharesFile})
+        if (::strcasecmp(fileName.c_str(), name) == 0) return true;
+    return false;
+}
 
 ServerFolder::ServerFolder(const std::string& conninfo) : folder_(privateFolder(owner_)) {
     try {

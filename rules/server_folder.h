@@ -8,6 +8,10 @@
 
 class StoreFactory;
 
+// Whether `fileName` names one of the print tables (FACTURA.DBF, SV_FACT.DBF, SV_NDS.DBF), which
+// each copy of the program fills for itself.
+bool isPrintTable(const std::string& fileName);
+
 
 // Opens the server database `conninfo` for the program's tables: the tables of its folder()
 // come from the server, except the print tables FACTURA.DBF, SV_FACT.DBF and SV_NDS.DBF, which

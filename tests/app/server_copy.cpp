@@ -3,14 +3,13 @@
 
 #ifdef APP_TESTS_ON_SERVER
 
-#include <strings.h>
-
 #include "data/dbf_file.h"
 #include "data/schema.h"
 #include "data/server_store.h"
 #include "data/store_factory.h"
 #include "data/table.h"
 #include "rules/document_tables.h"
+#include "rules/server_folder.h"
 #include "tools/database_copy.h"
 
 namespace {
@@ -37,11 +36,6 @@ public:
     }
 
 private:
-    static bool isPrintTable(const std::string& fileName) {
-        for (const char* name : {kPrintLinesTable, kPrintHeaderTable, kRateSharesFile})
-            if (::strcasecmp(fileName.c_str(), name) == 0) return true;
-        return false;
-    }
     ServerStoreFactory server_;
     std::function<std::string()> printFolder_;
 };
