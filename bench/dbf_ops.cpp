@@ -8,12 +8,15 @@
 //   dbf_ops delete-tenth DIR  marks every tenth line deleted (the input of pack)
 //   dbf_ops pack DIR          packs the invoice lines
 //   dbf_ops memory DIR        the lines open with the ЗАКАЗ and ТОВАР orders: memory against the file
+//   dbf_ops refresh CONN      a copy's refresh of the lines after another copy added one
 //
 // DIR may be a server database's connection string instead ("host=… dbname=…",
 // "postgresql://…"): the tables are then the server's.
 //
 // Each operation prints what it found (counts and a checksum of what it read), so that two
 // builds of the engine can be checked to give the same results.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -205,8 +208,47 @@ int generate(const std::string& dir, int goods, int invoices) {
     return 0;
 }
 
+// What a copy on a server spends when another copy adds a line: the lines open with their ЗАКАЗ
+// order and narrowed to one invoice (as the invoice tab has them), another connection adds a
+// line, and the first copy refreshes. Also the refresh when nothing changed.
+int refreshLines(const std::string& dir) {
+    if (!server) {
+        std::fputs("dbf_ops refresh: a connection is needed\n", stderr);
+        return 2;
+    }
+    TTable t("Table7");
+    openTable(t, dir, kLines, "ЗАКАЗ");
+    t.setFilter("[ЗАКАЗ]=500");
+    t.setFiltered(true);
+    TTable other("Other");
+    other.setStoreFactory(std::make_shared<ServerStoreFactory>(dir));
+    other.setTableName(kLines);
+    other.open();
+    const auto ms = [](auto since) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+    };
+    std::vector<double> unchanged, changed;
+    for (int i = 0; i < 7; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        t.refresh();
+        unchanged.push_back(ms(start));
+        other.append();
+        other.fieldByName("ЗАКАЗ").setAsInteger(500);
+        other.fieldByName("КОЛ_ВО").setAsInteger(i + 1);
+        other.post();
+        start = std::chrono::steady_clock::now();
+        t.refresh();
+        changed.push_back(ms(start));
+    }
+    std::sort(unchanged.begin(), unchanged.end());
+    std::sort(changed.begin(), changed.end());
+    std::printf("refresh of %d lines (%d shown): nothing new %.2f ms, one line added by another copy %.2f ms (medians of 7)\n",
+                static_cast<int>(t.store()->recordCount()), t.recordCount(), unchanged[3], changed[3]);
+    return 0;
+}
+
 int usage() {
-    std::fputs("usage: dbf_ops generate DIR [GOODS INVOICES] | read|open|seek|rewrite|delete-tenth|pack|memory DIR\n",
+    std::fputs("usage: dbf_ops generate DIR [GOODS INVOICES] | read|open|seek|rewrite|delete-tenth|pack|memory DIR | refresh CONNECTION\n",
                stderr);
     return 2;
 }
@@ -233,6 +275,7 @@ int main(int argc, char** argv) {
         if (op == "delete-tenth") return deleteTenth(dir);
         if (op == "pack") return packLines(dir);
         if (op == "memory") return memoryOfLines(dir);
+        if (op == "refresh") return refreshLines(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dbf_ops %s: %s\n", op.c_str(), e.what());
         return 1;

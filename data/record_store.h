@@ -120,6 +120,16 @@ public:
     virtual void markDeleted(std::uint32_t rec) = 0;
     // Reads the file again (another program may have changed it).
     virtual void reload() = 0;
+    // Reading again in two steps, for a component that keeps its list and orders up to date
+    // instead of building them anew: prepareChanges learns what changed and names the live
+    // records it will rewrite or hide (false: the store cannot tell; reload() then), and
+    // takeChanges puts the changes in and names the records that became live (added, or shown
+    // again). Nothing else may touch the store between the two.
+    virtual bool prepareChanges(std::vector<std::uint32_t>& touched) {
+        (void)touched;
+        return false;
+    }
+    virtual void takeChanges(std::vector<std::uint32_t>& added) { (void)added; }
     // Whether the file may hold anything else than the store holds: another program wrote,
     // appended, packed or replaced it since the store last read or wrote it. One question to
     // the system; true when that cannot tell.

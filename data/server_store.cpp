@@ -279,9 +279,9 @@ void ServerStore::readAll() {
 
 // What was written since the last reading: the rows of transactions it did not see, and the
 // deletions recorded since.
-void ServerStore::readChanges() {
+bool ServerStore::fetchChanges() {
     const auto [seen, generation] = serverState();
-    if (generation != generation_) return readAll();
+    if (generation != generation_) return false;
     const PgResult changed = db().exec(changedSql_, {seen_});
     const PgResult gone = db().exec("SELECT _rec FROM invoices_deleted WHERE table_name = $1 AND _changed >= $2::xid8",
                                     {table_.name, seen_});
@@ -301,8 +301,40 @@ void ServerStore::readChanges() {
         incoming.bytes += bytes;
         incoming.rows.push_back(Row{std::stoll(std::string(changed.value(r, 0))), std::stoll(std::string(changed.value(r, 1)))});
     }
-    take(incoming, idsOf(gone, 0), false);
-    seen_ = seen;
+    pending_.rows = std::move(incoming);
+    pending_.gone = idsOf(gone, 0);
+    pending_.seen = seen;
+    return true;
+}
+
+void ServerStore::readChanges() {
+    if (!fetchChanges()) return readAll();
+    take(pending_.rows, pending_.gone, false);
+    seen_ = pending_.seen;
+    pending_ = {};
+}
+
+bool ServerStore::prepareChanges(std::vector<std::uint32_t>& touched) {
+    if (readWhole_ || !fetchChanges()) return false;
+    for (const Row& r : pending_.rows.rows)
+        if (const std::optional<std::uint32_t> rec = recordOfId(r.id); rec && !isDeleted(*rec)) touched.push_back(*rec);
+    for (const std::int64_t id : pending_.gone)
+        if (const std::optional<std::uint32_t> rec = recordOfId(id); rec && !isDeleted(*rec)) touched.push_back(*rec);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    return true;
+}
+
+void ServerStore::takeChanges(std::vector<std::uint32_t>& added) {
+    // Records hidden here that the server has again come back to life, like the new ones.
+    for (const Row& r : pending_.rows.rows)
+        if (const std::optional<std::uint32_t> rec = recordOfId(r.id); rec && isDeleted(*rec)) added.push_back(*rec);
+    const auto before = static_cast<std::uint32_t>(rows_.size());
+    take(pending_.rows, pending_.gone, false);
+    for (std::uint32_t rec = before; rec < rows_.size(); ++rec)
+        if (!isDeleted(rec)) added.push_back(rec);
+    seen_ = pending_.seen;
+    pending_ = {};
 }
 
 void ServerStore::storeRow(const Incoming& incoming, std::size_t i, std::uint32_t rec) {

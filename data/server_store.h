@@ -72,6 +72,8 @@ public:
     // open); what any copy kept of its rows is void.
     void empty() override;
     void reload() override;
+    bool prepareChanges(std::vector<std::uint32_t>& touched) override;
+    void takeChanges(std::vector<std::uint32_t>& added) override;
     bool changedOnDisk() const override;
     bool grownOnDisk() const override { return false; }   // an append writes over no row
     // A closed component's store lets its lock go (another copy may then clear the table) and
@@ -108,6 +110,9 @@ private:
     std::pair<std::string, std::string> serverState() const;
     void readAll();
     void readChanges();
+    // The rows written and deleted since the last reading, not yet taken in (false: the table
+    // was made anew, and must be read whole).
+    bool fetchChanges();
     void take(Incoming& incoming, const std::vector<std::int64_t>& gone, bool whole);
     void storeRow(const Incoming& incoming, std::size_t i, std::uint32_t rec);
     void wrote();
@@ -139,6 +144,11 @@ private:
     std::string cachePath_, layout_;
     std::size_t changesSinceCache_ = 0;
     std::string generation_;            // of the table whose rows these are
+    struct {
+        Incoming rows;
+        std::vector<std::int64_t> gone;
+        std::string seen;
+    } pending_;                         // fetched by fetchChanges, for take()
     // Every transaction older than this one was seen by the last reading (or found to have
     // written nothing new since): reading anew asks for the rows of this one and younger ones.
     mutable std::string seen_ = "0";

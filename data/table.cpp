@@ -771,12 +771,46 @@ void TTable::refresh() {
     if (store_->changedOnDisk()) {
         const std::int64_t keep = currentRecord();
         const int oldPosition = position_;
-        readAgain();
+        if (!takeChangesInPlace()) readAgain();
         const bool stillThere = keep >= 0 && static_cast<std::uint32_t>(keep) < store_->recordCount() &&
                                 !store_->isDeleted(static_cast<std::uint32_t>(keep));
         rebuildView(stillThere ? keep : -1, oldPosition);
     }
     notifyDataSetChanged();
+}
+
+// A few records changed (another copy of the program wrote them): they leave the live list
+// and the orders while the store still holds their old keys, and come back with their new
+// ones, so that a large table is not ordered anew for them. False when the store cannot say
+// what changed; with many changes the list and the orders are built anew.
+bool TTable::takeChangesInPlace() {
+    constexpr std::size_t kFew = 512;
+    std::vector<std::uint32_t> touched, added;
+    if (!store_->prepareChanges(touched)) return false;
+    const bool few = touched.size() <= kFew;
+    if (few)
+        for (auto& o : orders_)
+            for (const std::uint32_t rec : touched) o->erase(rec);
+    store_->takeChanges(added);
+    if (!few || added.size() > kFew) {
+        std::vector<int> built;
+        for (auto& o : orders_) built.push_back(o->field());
+        const int activeField = activeOrder_ ? activeOrder_->field() : -1;
+        openStore();
+        for (int f : built)
+            if (f < fieldCount()) orderFor(f);
+        activeOrder_ = activeField >= 0 && activeField < fieldCount() ? &orderFor(activeField) : nullptr;
+        return true;
+    }
+    for (const std::uint32_t rec : touched)
+        if (auto it = std::lower_bound(live_.begin(), live_.end(), rec); it != live_.end() && *it == rec) live_.erase(it);
+    touched.insert(touched.end(), added.begin(), added.end());
+    for (const std::uint32_t rec : touched) {
+        if (store_->isDeleted(rec)) continue;
+        live_.insert(std::lower_bound(live_.begin(), live_.end(), rec), rec);
+        for (auto& o : orders_) o->insert(rec);
+    }
+    return true;
 }
 
 void TTable::readAgain() {

@@ -197,6 +197,7 @@ private:
     void afterPack();
     void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
     void readAgain();                       // the file as it is on disk now
+    bool takeChangesInPlace();              // what another copy changed, into the list and orders
     int numericOrderField();
     void searchKey(bool exact, bool& found);
     std::string fieldText(const char* record, int fieldIndex) const;

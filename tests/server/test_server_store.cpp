@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,37 @@ TEST_F(ServerStoreTest, AStartReadsWhatItKeptAndOnlyTheChangesSinceWhateverBecam
     std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
     db.exec("INSERT INTO people (\"КОД\", \"ИМЯ\") VALUES (8, 'восьмой')");
     EXPECT_EQ(names(), Strings({"7 после очистки", "8 восьмой"}));
+}
+
+TEST_F(ServerStoreTest, ARefreshKeepsItsOrdersInStepWithAnotherCopysWritesAsAFreshOpeningWouldHaveThem) {
+    auto a = copy(), b = copy();
+    for (int i = 1; i <= 30; ++i) add(*a, i, "имя " + std::to_string(100 - i));
+    b->refresh();
+    b->setIndexFieldNames("ИМЯ");
+    const auto view = [](TTable& t) {
+        Strings out;
+        for (t.first(); !t.eof(); t.next()) out.push_back(t.fieldByName("КОД").asString() + " " + t.fieldByName("ИМЯ").asString());
+        return out;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (int step = 0; step < 5; ++step) {
+            a->refresh();
+            a->moveTo(static_cast<int>(random() % static_cast<unsigned>(a->recordCount())));
+            switch (random() % 3) {
+                case 0: rename(*a, "имя " + std::to_string(random() % 200)); break;   // moves in the order
+                case 1: a->deleteRecord(); break;
+                default: add(*a, 40 + round * 5 + step, "новое " + std::to_string(random() % 200)); break;
+            }
+        }
+        b->refresh();
+        auto fresh = copy();
+        fresh->setIndexFieldNames("ИМЯ");
+        EXPECT_EQ(view(*b), view(*fresh));
+        b->setIndexFieldNames("КОД");
+        fresh->setIndexFieldNames("КОД");
+        EXPECT_EQ(view(*b), view(*fresh));
+        b->setIndexFieldNames("ИМЯ");
+    }
 }
