@@ -190,10 +190,16 @@ Extended InvoiceRules::RecalcOrder(std::int64_t key) {
         const Money net = RoundFixed(priceWithVat / (static_cast<Extended>(vatPercent(static_cast<int>(rate))) * 0.01L + 1), 3);
         const Money amount = priceWithVat * static_cast<Extended>(quantity);
         total = total + amount;
+        // A line whose price without VAT and amount stay as they are is not written again:
+        // on a server each write is a statement, and an invoice may have a thousand lines.
+        TField& netField = lines.fieldByName("ЦЕНА");
+        TField& amountField = lines.fieldByName("СУММА");
+        const std::string storedNet = netField.asString(), storedAmount = amountField.asString();
         if (!inEdit(lines)) lines.edit();
-        lines.fieldByName("ЦЕНА").setAsFloat(static_cast<double>(net.value()));
-        lines.fieldByName("СУММА").setAsFloat(static_cast<double>(RoundFixed(amount, 2)));
-        lines.post();
+        netField.setAsFloat(static_cast<double>(net.value()));
+        amountField.setAsFloat(static_cast<double>(RoundFixed(amount, 2)));
+        if (netField.asString() == storedNet && amountField.asString() == storedAmount) lines.cancel();
+        else lines.post();
         lines.next();
     }
     const Extended result = RoundFixed(total, 2);

@@ -166,6 +166,15 @@ TEST_F(TwoCopiesTest, AnInvoiceIsMadeTotalledAndDeletedInOneTransactionEachWhile
     a->Table6.refresh();
     rules.totalAction();
     EXPECT_EQ(total(), "50.00");
+    // Lines whose amounts stay are not written again.
+    const auto versions = [&] {
+        return std::string(db.exec("SELECT string_agg(_version::text, ',' ORDER BY _rec) FROM invoice_lines WHERE \"ЗАКАЗ\" = $1",
+                                   {std::to_string(key)})
+                               .value(0, 0));
+    };
+    const std::string before = versions();
+    rules.totalAction();
+    EXPECT_EQ(versions(), before);
 
     // The deletion needs no table of the other copy: both rows go at once.
     rules.deleteInvoice(messages);
