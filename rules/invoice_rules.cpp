@@ -170,11 +170,13 @@ void InvoiceRules::totalAction() {
 }
 
 Extended InvoiceRules::RecalcOrder(std::int64_t key) {
-    if (lineGrid_) lineGrid_->detach();
-
+    // The header's pending edit is saved before the grid lets go of the lines, so that one
+    // refused (another copy changed the header) leaves the lines shown; the grid writes a
+    // cell being typed into its line as it lets go.
     TTable& lines = dm_.Table7;
-    if (inEdit(lines)) lines.post();
     if (inEdit(dm_.Table6)) dm_.Table6.post();
+    if (lineGrid_) lineGrid_->detach();
+    if (inEdit(lines)) lines.post();
     // The line table as this rule has always named it, in lower case (the folder finds it in any).
     OpenTable(lines, databaseDirectory_, "zakaz.dbf", "ЗАКАЗ", "[ЗАКАЗ]=" + std::to_string(key));
 

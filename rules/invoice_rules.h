@@ -73,10 +73,11 @@ public:
     // Recomputes every line of invoice `key` from its price in kopecks (ЦЕНА_Р rounded to 2):
     // ЦЕНА = that price / (1 + НДС/100) rounded to 3 decimals (a line without VAT, НДС
     // kWithoutVat, charges 0 %), СУММА = that price times КОЛ_ВО, rounded to 2; returns the sum of the
-    // unrounded products rounded to 2 decimals. Posts pending edits of the line and header
+    // unrounded products rounded to 2 decimals. Posts pending edits of the header and line
     // tables first, and reopens the line table on "zakaz.dbf" in the database directory,
     // ordered by ЗАКАЗ and narrowed to the invoice; it is left after its last line. The line
-    // grid is detached meanwhile (and stays detached when a step fails).
+    // grid is detached after the header's post (and stays detached when a later step fails).
+    // A line whose ЦЕНА and СУММА come out as stored is not written again.
     Extended RecalcOrder(std::int64_t key);
     // The price with VAT a line's СУММА is reckoned from: its ЦЕНА_Р rounded to kopecks.
     static Money amountPrice(Money typedPrice) { return RoundFixed(typedPrice, 2); }
