@@ -324,8 +324,14 @@ void MenuTab::showServerDatabase(const std::string& description) {
     const QString shown = QString::fromStdString(description);
     Label19->setToolTip(shown);
     Label19->setAccessibleName(QStringLiteral("База данных на сервере"));
-    // The beginning names the database; where the server is follows.
-    Label19->setText(Label19->fontMetrics().elidedText(shown, Qt::ElideRight, 100));
+    // The little room there is names the database ("база firm"); the tooltip says where the
+    // server is.
+    QString name = shown;
+    if (const qsizetype at = name.indexOf(QStringLiteral("база ")); at >= 0) {
+        name = name.mid(at);
+        if (const qsizetype end = name.indexOf(QStringLiteral(" (")); end > 0) name.truncate(end);
+    }
+    Label19->setText(Label19->fontMetrics().elidedText(name, Qt::ElideRight, 100));
 }
 
 void MenuTab::showDatabaseFolder(const std::string& directory) {

@@ -104,7 +104,7 @@ TEST_F(ProgramOnServerTest, ShowsTheServerWorksOnItsTablesAndPrintsIntoFilesOfIt
     EXPECT_EQ(form().windowTitle().toStdString(), mainWindowCaption().toStdString() + " — " + server);
     QLabel* shown = form().menuTab()->Label19;
     EXPECT_EQ(shown->toolTip().toStdString(), server);
-    EXPECT_EQ(shown->text().left(13), QStringLiteral("сервер: база "));
+    EXPECT_EQ(shown->text().toStdString(), "база " + demoDb.database());
     EXPECT_EQ(shown->accessibleName(), QStringLiteral("База данных на сервере"));
 
     // The master tables are the server's; the print tables are files of a private folder.
