@@ -1,4 +1,4 @@
-// The main of the widget and program tests: an offscreen QApplication, settings of the process's own, a pinned decimal separator.
+// The main of the widget and program tests: an offscreen QApplication, settings of the process's own, the tests' cache folder, a pinned decimal separator.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     // Each test process keeps its settings to itself: tests run side by side, and one that
     // remembers a folder or a search mode must not hand it to another.
     const std::string settings = (testTempRoot() / ("settings-" + std::to_string(::getpid()))).string();
+    // What a copy on a server keeps of its tables stays with the tests too.
+    setenv("XDG_CACHE_HOME", (testTempRoot() / "cache").c_str(), 1);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings));
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("invoices-tests"));
