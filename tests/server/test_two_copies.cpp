@@ -1,5 +1,8 @@
-// Two copies of the program's data module on one server database: no key given twice, each other's writes seen after a refresh, the second of two conflicting posts refused.
+// Two copies of the program's data module on one server database: no key given twice, each other's writes seen after a refresh, the second of two conflicting posts refused, one unit of work a transaction, a killed copy's locks gone.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -189,4 +192,59 @@ TEST_F(TwoCopiesTest, AnInvoiceIsMadeTotalledAndDeletedInOneTransactionEachWhile
     packTables(*a, TableSet::Invoices, messages);
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_NE(messages.messages().back().find("не хранит удалённых записей"), std::string::npos);
+}
+
+TEST_F(TwoCopiesTest, ACopyKilledMidWriteLosesNoCommittedInvoiceAndLeavesNoLock) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        try {
+            auto c = copy();
+            InvoiceRules rules(*c, folder.dir());
+            rules.newInvoice(Date{2026, 3, 5});
+            const std::string done = "C " + c->Table6.fieldByName("ЗАКАЗ").asString() + "\n";
+            (void)!::write(report[1], done.data(), done.size());
+            // The next invoice is numbered and saved, its unit not yet committed, when the kill comes.
+            c->runAsOne([&] {
+                c->Table6.append();
+                (void)!::write(report[1], "H\n", 2);
+                ::pause();
+            });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buffer[64];
+    while (said.find("H\n") == std::string::npos) {
+        const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(report[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(said.rfind("C ", 0), 0u) << said;
+    ASSERT_NE(said.find("H\n"), std::string::npos) << said;
+    const long long committed = std::stoll(said.substr(2));
+
+    // The committed invoice is there with its line; the one cut short is not.
+    const std::vector<long long> invoices = keys("invoices", "ЗАКАЗ");
+    EXPECT_EQ(invoices.back(), committed);
+    PgConnection db(server.conninfo());
+    EXPECT_EQ(db.exec("SELECT 1 FROM invoice_lines WHERE \"ЗАКАЗ\" = $1", {std::to_string(committed)}).rows(), 1);
+    // No lock is left: another copy numbers the next invoice at once, and may take the table alone.
+    auto b = copy();
+    b->Table6.append();
+    EXPECT_EQ(b->Table6.fieldByName("ЗАКАЗ").asInteger(), committed + 1);
+    b.reset();
+    TTable alone("Alone");
+    alone.setStoreFactory(std::make_shared<ServerStoreFactory>(server.conninfo()));
+    alone.setTableName("sv_zakaz.DBF");
+    alone.setExclusive(true);
+    EXPECT_NO_THROW(alone.open());
 }
