@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Copies a demo database folder to a fresh database of the tests' private server and back to a new folder, then reads both folders with other dBase readers (dbffile, LibreOffice) and compares what they read.
-# Usage: check_other_readers.sh BUILD_DIR SCRATCH_PARENT SERVER_CONNINFO
+# Usage: check_other_readers.sh BUILD_DIR SCRATCH_PARENT SERVER_CONNINFO FIXTURES_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 conninfo="$3"
+fixtures="$4"
 mkdir -p "$2"
 scratch="$(mktemp -d "$2/other-readers-XXXXXX")"
 database="readers_$$_$(date +%s)"
@@ -37,6 +38,9 @@ fi
 # A → a fresh server database → B.
 a="$scratch/A" b="$scratch/B"
 "$build/make_database" --demo "$a" >/dev/null || fail "make_database --demo $a failed"
+# The demo writes cp1251; the goods table of an old cp866 database takes the place of its own,
+# so that both code pages go over.
+cp "$fixtures/TOVAR.DBF" "$a/TOVAR.DBF"
 psql -q -X -v ON_ERROR_STOP=1 "$conninfo" -c "CREATE DATABASE $database TEMPLATE template0 ENCODING 'UTF8'" >/dev/null \
   || fail "could not create the database $database on the private server ($conninfo)"
 created=1
