@@ -7,7 +7,10 @@ packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           xvfb xauth openbox libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 time
           clang libclang-rt-dev clang-tidy qt6-translations-l10n qt6-qpa-plugins pkgconf libqrencode-dev
           zbar-tools libpq-dev postgresql-15 libzip-dev zip dpkg-dev fakeroot file lintian desktop-file-utils
-          appstream)
+          appstream libreoffice-calc-nogui libreoffice-base-drivers nodejs)
+# The tests read the table files with other dBase readers too (LibreOffice, dbffile through
+# npm); some builds of nodejs carry npm themselves and conflict with the package.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
