@@ -93,8 +93,12 @@ std::string privateFolder(int& owner) {
     std::string pattern = (base / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
         throw DatabaseError("Не удалось создать временный каталог для печатных таблиц в " + base.string());
-    owner = ::open((pattern + "/" + kOwnerFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0) {
+    // The owner file is locked before it takes its name: another copy looking for folders
+    // left behind sees no owner file, or a locked one, never one it could take.
+    const std::string unnamed = pattern + "/" + kOwnerFile + "-new", named = pattern + "/" + kOwnerFile;
+    owner = ::open(unnamed.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (owner < 0 || ::flock(owner, LOCK_EX | LOCK_NB) != 0 || ::rename(unnamed.c_str(), named.c_str()) != 0) {
+        if (owner >= 0) ::close(owner);
         std::error_code ec;
         fs::remove_all(pattern, ec);
         throw DatabaseError("Не удалось создать временный каталог для печатных таблиц в " + base.string());
