@@ -195,7 +195,7 @@ bool TTable::reuseParked(const std::string& path, OpenMode mode) {
     orders_ = std::move(p->orders);
     if (changed) try {
             activeOrder_ = nullptr;
-            readAgain();
+            if (!takeChangesInPlace()) readAgain();
         } catch (const std::exception&) {
             dropStore(std::move(store_));
             fieldObjects_.clear();

@@ -325,6 +325,10 @@ void InvoiceRules::deleteInvoiceOnServer(std::int64_t key, const std::string& ke
             narrowLinesToInvoice(keyText);
             lines.first();
             while (!lines.isEmpty()) lines.deleteRecord();
+            // A line another copy added to the invoice meanwhile goes too.
+            lines.refresh();
+            lines.first();
+            while (!lines.isEmpty()) lines.deleteRecord();
         });
     } catch (const std::exception&) {
         try {

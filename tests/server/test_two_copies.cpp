@@ -179,7 +179,9 @@ TEST_F(TwoCopiesTest, AnInvoiceIsMadeTotalledAndDeletedInOneTransactionEachWhile
     rules.totalAction();
     EXPECT_EQ(versions(), before);
 
-    // The deletion needs no table of the other copy: both rows go at once.
+    // The deletion needs no table of the other copy: the header and every line go at once,
+    // also one another copy added that this one has not read yet.
+    db.exec("INSERT INTO invoice_lines (\"ЗАКАЗ\", \"КОЛ_ВО\") VALUES ($1, 7)", {std::to_string(key)});
     rules.deleteInvoice(messages);
     EXPECT_EQ(db.exec("SELECT 1 FROM invoices WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)}).rows(), 0);
     EXPECT_EQ(db.exec("SELECT 1 FROM invoice_lines WHERE \"ЗАКАЗ\" = $1", {std::to_string(key)}).rows(), 0);
