@@ -51,12 +51,19 @@ void recomputeSalePrices(TDM& dm) {
     // Saves a pending change first, with what the controls still hold.
     goods.first();
     ControlsDetached detached(dm.DataSource1, goods);
-    while (!goods.eof()) {
-        goods.edit();
-        setSalePrice(goods);
-        goods.post();
-        goods.next();
-    }
+    // One unit: on a server the prices change together or not at all. A good whose price
+    // comes out as stored is not written again.
+    dm.runAsOne([&] {
+        TField& price = goods.fieldByName("Ц_РЕАЛ");
+        while (!goods.eof()) {
+            const std::string stored = price.asString();
+            goods.edit();
+            setSalePrice(goods);
+            if (price.asString() == stored) goods.cancel();
+            else goods.post();
+            goods.next();
+        }
+    });
 }
 
 void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages) {
@@ -89,13 +96,15 @@ void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages) {
                            "? Другие данные товаров не меняются."))
         return;
     ControlsDetached detached(dm.DataSource1, goods);
-    for (goods.first(); !goods.eof(); goods.next()) {
-        const int r = static_cast<int>(rate.asInteger());
-        if (r == *target || !rates.isStandardKind(r, regime)) continue;
-        goods.edit();
-        rate.setAsInteger(*target);
-        goods.post();
-    }
+    dm.runAsOne([&] {
+        for (goods.first(); !goods.eof(); goods.next()) {
+            const int r = static_cast<int>(rate.asInteger());
+            if (r == *target || !rates.isStandardKind(r, regime)) continue;
+            goods.edit();
+            rate.setAsInteger(*target);
+            goods.post();
+        }
+    });
 }
 
 // --- clients

@@ -26,15 +26,18 @@ void setSalePrice(TTable& goods);
 
 // Gives every good of the goods table, from its first record in the current order on, the
 // sale price Ц_РЕАЛ = salePrice(Ц_ПОСТ, НАЦ_ЦП) (a blank price or markup counts as 0), stored
-// unrounded: how many decimals it keeps is the field's. Every good is rewritten. A failure
-// ends the pass at that good, which stays in the edit state; the goods before it keep their
-// new price. The controls on the goods table are told once, at the end, where the table is.
+// unrounded: how many decimals it keeps is the field's. Every good whose price changes is
+// rewritten. On table files a failure ends the pass at that good, which stays in the edit
+// state, and the goods before it keep their new price; on a server the pass is one
+// transaction, which the failure undoes whole. The controls on the goods table are told
+// once, at the end, where the table is.
 void recomputeSalePrices(TDM& dm);
 
 // "Ставка НДС": moves every good at a standard rate other than the one in force on `day`
 // for the firm's tax regime (a former 20 % or 18 %) to that rate. Asks first, naming how
 // many goods and from which rates; on No, or when no good needs it (then it says so),
-// nothing changes. Only НДС is written, good by good; a failure ends the pass there.
+// nothing changes. Only НДС is written, good by good; a failure ends the pass there (on a
+// server, one transaction that the failure undoes).
 void moveGoodsToStandardRate(TDM& dm, const Date& day, Messages& messages);
 
 // --- clients

@@ -10,8 +10,11 @@ void newRequisites(TDM& dm) { dm.Table12.append(); }
 void saveRequisites(TDM& dm, const FieldTexts* firmData) {
     TTable& requisites = dm.Table12;
     if (firmData) checkFirmData(*firmData);
-    if (requisites.state() == TableState::Edit || requisites.state() == TableState::Insert) requisites.post();
-    if (firmData && requisites.active() && !requisites.isEmpty()) saveFirmData(dm, *firmData);
+    // The requisites and the firm's further requisites are one unit.
+    dm.runAsOne([&] {
+        if (requisites.state() == TableState::Edit || requisites.state() == TableState::Insert) requisites.post();
+        if (firmData && requisites.active() && !requisites.isEmpty()) saveFirmData(dm, *firmData);
+    });
     requisites.close();
     requisites.open();
 }

@@ -260,8 +260,15 @@ TEST_F(GoodsListTest, APriceTheFieldCannotTakeEndsThePassAtThatGood) {
     ASSERT_EQ(messages.errors().size(), 1u);
     EXPECT_NE(messages.errors()[0].find("Ц_РЕАЛ"), std::string::npos) << messages.errors()[0];
     EXPECT_EQ(current("ТОВАР"), "2");
+#ifdef APP_TESTS_ON_SERVER
+    // On a server the pass is one transaction: the failure undoes it whole, and the failing
+    // good's edit goes with it.
+    EXPECT_EQ(dm().Table1.state(), TableState::Browse);
+    EXPECT_EQ(column("TOVAR.DBF", "Ц_РЕАЛ"), (std::vector<std::string>{"", "", ""}));
+#else
     EXPECT_EQ(dm().Table1.state(), TableState::Edit) << "the failing good stays in the edit state";
     EXPECT_EQ(column("TOVAR.DBF", "Ц_РЕАЛ"), (std::vector<std::string>{"125", "", ""}));
+#endif
 }
 
 // --- the goods file in the spreadsheet program
