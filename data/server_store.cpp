@@ -28,6 +28,10 @@ constexpr const char* kLockWait = "5s";
 // start costs less than writing the table out.
 constexpr std::size_t kCacheRewrite = 1000;
 
+// What a store's rows are the rows of: the table's generation in the catalogue (new when it is
+// cleared or made anew) and the table's own object (new when it is dropped and restored).
+constexpr const char* kTableIdentity = "generation::text || '/' || coalesce(to_regclass(quote_ident(name))::oid::text, '')";
+
 std::string lockKey() { return std::to_string(kTableLockClass) + ", " + kTableLockId; }
 std::string numberingKey() { return std::to_string(kNumberingLockClass) + ", " + kTableLockId; }
 
@@ -78,7 +82,13 @@ void ServerSession::prepare() {
     catalogue.clear();
     if (db.exec("SELECT to_regclass('invoices_release') IS NOT NULL").value(0, 0) != "t") return;
     ensureServerCatalogue(db);
-    instance = std::string(db.exec("SELECT instance::text FROM invoices_release").value(0, 0));
+    // The database's identity for what a copy keeps of its rows: the catalogue's instance,
+    // and the cluster, its timeline and the database's object, which a restore of a backup
+    // changes (the rows kept from before would not be these).
+    instance = std::string(db.exec("SELECT r.instance::text || '-' || s.system_identifier || '-' || c.timeline_id || '-' || d.oid "
+                                   "FROM invoices_release r, pg_control_system() s, pg_control_checkpoint() c, pg_database d "
+                                   "WHERE d.datname = current_database()")
+                               .value(0, 0));
     holdDatabaseShared(db);
     db.exec(std::string("LISTEN ") + kChangesChannel);
 }
@@ -138,7 +148,8 @@ ServerStore::ServerStore(std::shared_ptr<ServerSession> session, const std::stri
                   " WHERE _changed >= $1::xid8 ORDER BY _rec";
     // What another copy wrote that this store does not hold, in one statement: the table's
     // generation, then the rows written by transactions not seen, then the rows deleted since.
-    checkSql_ = "SELECT 0, generation::text, pg_snapshot_xmin(pg_current_snapshot())::text FROM invoices_tables WHERE name = $1 "
+    checkSql_ = std::string("SELECT 0, ") + kTableIdentity +
+                ", pg_snapshot_xmin(pg_current_snapshot())::text FROM invoices_tables WHERE name = $1 "
                 "UNION ALL SELECT 1, _rec::text, _version::text FROM " + quotedTable_ + " WHERE _changed >= $2::xid8 "
                 "UNION ALL SELECT 2, _rec::text, NULL FROM invoices_deleted WHERE table_name = $1 AND _changed >= $2::xid8";
 
@@ -244,7 +255,7 @@ PgParams ServerStore::valuesOf(std::string_view bytes, std::size_t row) const {
 
 std::pair<std::string, std::string> ServerStore::serverState() const {
     const PgResult r = db().exec("SELECT pg_snapshot_xmin(pg_current_snapshot())::text, "
-                                 "(SELECT generation::text FROM invoices_tables WHERE name = $1)",
+                                 "(SELECT " + std::string(kTableIdentity) + " FROM invoices_tables WHERE name = $1)",
                                  {table_.name});
     return {std::string(r.value(0, 0)), std::string(r.value(0, 1))};
 }
@@ -538,7 +549,7 @@ void ServerStore::empty() {
             db().exec("TRUNCATE " + quotedTable_);
             db().exec("DELETE FROM invoices_deleted WHERE table_name = $1", {table_.name});
             generation = std::string(db().exec("UPDATE invoices_tables SET generation = gen_random_uuid() WHERE name = $1 "
-                                               "RETURNING generation::text",
+                                               "RETURNING " + std::string(kTableIdentity),
                                                {table_.name})
                                          .value(0, 0));
         });

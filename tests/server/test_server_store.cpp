@@ -324,6 +324,12 @@ TEST_F(ServerStoreTest, AStartReadsWhatItKeptAndOnlyTheChangesSinceWhateverBecam
     std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
     db.exec("INSERT INTO people (\"КОД\", \"ИМЯ\") VALUES (8, 'восьмой')");
     EXPECT_EQ(names(), Strings({"7 после очистки", "8 восьмой"}));
+
+    // The table restored from a backup under the same catalogue entry is another table.
+    db.exec("ALTER TABLE people RENAME TO people_before");
+    db.exec("CREATE TABLE people (LIKE people_before INCLUDING ALL)");
+    db.exec("INSERT INTO people SELECT * FROM people_before WHERE \"КОД\" = 8");
+    EXPECT_EQ(names(), Strings({"8 восьмой"}));
 }
 
 TEST_F(ServerStoreTest, ARefreshKeepsItsOrdersInStepWithAnotherCopysWritesAsAFreshOpeningWouldHaveThem) {
