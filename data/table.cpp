@@ -793,13 +793,7 @@ bool TTable::takeChangesInPlace() {
             for (const std::uint32_t rec : touched) o->erase(rec);
     store_->takeChanges(added);
     if (!few || added.size() > kFew) {
-        std::vector<int> built;
-        for (auto& o : orders_) built.push_back(o->field());
-        const int activeField = activeOrder_ ? activeOrder_->field() : -1;
-        openStore();
-        for (int f : built)
-            if (f < fieldCount()) orderFor(f);
-        activeOrder_ = activeField >= 0 && activeField < fieldCount() ? &orderFor(activeField) : nullptr;
+        rebuildFromStore();
         return true;
     }
     for (const std::uint32_t rec : touched)
@@ -817,7 +811,11 @@ void TTable::readAgain() {
     const std::vector<FieldDef> layout = store_->fields();
     store_->reload();
     makeFields(&layout);   // the file's layout is read anew with it
-    // Rebuild the live list and the orders in use from what the file holds now.
+    rebuildFromStore();
+}
+
+// The live list and the orders in use, built again from what the store holds now.
+void TTable::rebuildFromStore() {
     std::vector<int> built;
     for (auto& o : orders_) built.push_back(o->field());
     const int activeField = activeOrder_ ? activeOrder_->field() : -1;

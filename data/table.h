@@ -198,6 +198,7 @@ private:
     void makeFields(const std::vector<FieldDef>* previousLayout = nullptr);
     void readAgain();                       // the file as it is on disk now
     bool takeChangesInPlace();              // what another copy changed, into the list and orders
+    void rebuildFromStore();                // the live list and the orders in use, anew
     int numericOrderField();
     void searchKey(bool exact, bool& found);
     std::string fieldText(const char* record, int fieldIndex) const;
