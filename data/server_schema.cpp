@@ -125,8 +125,8 @@ std::string lockHolders(PgConnection& db, const std::vector<int>& classIds, cons
     return who;
 }
 
-bool holdDatabaseShared(PgConnection& db) {
-    return db.exec("SELECT pg_try_advisory_lock_shared(" + std::to_string(kDatabaseLockClass) + ", 0)").value(0, 0) == "t";
+void holdDatabaseShared(PgConnection& db) {
+    db.exec("SELECT pg_try_advisory_lock_shared(" + std::to_string(kDatabaseLockClass) + ", 0)");
 }
 
 void ensureServerCatalogue(PgConnection& db) {

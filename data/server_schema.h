@@ -43,8 +43,8 @@ inline constexpr const char* kChangesChannel = "invoices_changed";
 void ensureServerCatalogue(PgConnection& db);
 
 // Held by every copy of the program for as long as it is connected to a database, so that an
-// upgrade of the tables' layout can tell whether others are: true when it is now held.
-bool holdDatabaseShared(PgConnection& db);
+// upgrade of the tables' layout can tell whether others are. Not held while an upgrade runs.
+void holdDatabaseShared(PgConnection& db);
 // The other connections to this database that hold one of the program's locks of the spaces
 // `classIds` (of the object `objectIdSql` computes from `params`, or any), as the user may read
 // them: "invoices host 1234 (этот компьютер, процесс 5678); …".

@@ -82,8 +82,6 @@ public:
     bool reacquire(OpenMode mode) override;
     const std::string& repairNote() const override { return repairNote_; }
 
-    const std::string& serverTable() const { return table_.name; }
-
     // For the session: the unit of work this store wrote in ended (undone: read it all anew);
     // the connection was made anew (take the lock back: false when another copy has it now).
     void unitEnded(bool undone);
@@ -178,7 +176,6 @@ public:
     std::vector<std::string> takeChangedTables() override;
     bool connectionLost() const override { return !session_->db.alive(); }
     void reconnect() override;
-    PgConnection& connection() { return session_->db; }
 
 private:
     std::shared_ptr<ServerSession> session_;
