@@ -47,7 +47,7 @@ void ensureServerCatalogue(PgConnection& db);
 void holdDatabaseShared(PgConnection& db);
 // The other connections to this database that hold one of the program's locks of the spaces
 // `classIds` (of the object `objectIdSql` computes from `params`, or any), as the user may read
-// them: "invoices host 1234 (этот компьютер, процесс 5678); …".
+// them: "invoices host 1234 (этот компьютер); psql (10.0.0.5, подключение 5678)".
 std::string lockHolders(PgConnection& db, const std::vector<int>& classIds, const std::string& objectIdSql,
                         const PgParams& params);
 // The advisory lock spaces of the program: the database as a whole, each table's openings,

@@ -220,7 +220,7 @@ TEST_F(ProgramOnServerTest, TheRatesClassifiersAndFurtherRequisitesAreTheServers
 
 TEST_F(ProgramOnServerTest, AConnectionStringIsOpenedAsGivenAndNeverRemembered) {
     NoQuestion question;
-    for (const std::string given : {std::string("postgresql://anna:secret@db.example/firm"),
+    for (const std::string& given : {std::string("postgresql://anna:secret@db.example/firm"),
                                     std::string("host=/run/db dbname=firm password=secret")}) {
         EXPECT_EQ(Program::chooseDatabaseFolder(given, "/nowhere/", question, messages), given);
         EXPECT_FALSE(SettingsStore().contains(QStringLiteral("database"), QStringLiteral("connection")));

@@ -42,7 +42,7 @@ struct PeopleTable {
 #ifdef TABLE_TESTS_ON_SERVER
         {
             PgConnection db(server.conninfo());
-            createServerTable(db, {"people", "people.dbf", layout, CodePage::get(codePage).languageDriver()});
+            createServerTable(db, {"people", "people.dbf", layout, CodePage::get(codePage).languageDriver(), {}});
         }
         copy = std::make_shared<ServerStoreFactory>(server.conninfo());
         table.setStoreFactory(copy);

@@ -127,13 +127,13 @@ TEST_F(CopyDatabaseTest, NoCopyIsMadeOverADatabaseAnotherCopyOfTheProgramWorksOn
     copyDatabase({source.dir()}, {server.conninfo()}, {});
     auto working = std::make_unique<ServerStoreFactory>(server.conninfo());
     try {
-        copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true});
+        copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true, .progress = {}});
         ADD_FAILURE() << "copied over a database in use";
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("работают другие копии программы: invoices "), std::string::npos) << e.what();
     }
     working.reset();
-    EXPECT_GT(copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true}), 0);
+    EXPECT_GT(copyDatabase({source.dir()}, {server.conninfo()}, {.replace = true, .progress = {}}), 0);
 }
 
 TEST(CopyDatabase, ASchemaOfAnotherReleaseIsNamed) {

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         PgConnection db(server.conninfo());
         createServerTable(db, {"people", "PEOPLE.DBF", {{"КОД", 'N', 6, 0, 0}, {"ИМЯ", 'C', 30, 0, 0}},
-                               CodePage::get(CodePageId::Cp866).languageDriver()});
+                               CodePage::get(CodePageId::Cp866).languageDriver(), {}});
     }
     // A copy's component on the table, open.
     std::unique_ptr<TTable> copy(bool exclusive = false) {
